@@ -1,0 +1,43 @@
+# Every tests/<area>/.../tst_*.cpp is one test executable. It links the library of its area, so a
+# platform test does not wait for (or break on) the application's screens.
+set(NUV_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
+
+function(nuv_test_library_for src out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+  set(lib nuvapp_lib)
+  if(rel MATCHES "^platform/cloud/backend/")
+    set(lib cloudcore)
+  elseif(rel MATCHES "^platform/([a-z]+)/")
+    set(lib platform_${CMAKE_MATCH_1})
+  elseif(rel MATCHES "^tools/")
+    set(lib cloudcore)
+  endif()
+  set(${out} ${lib} PARENT_SCOPE)
+endfunction()
+
+# nuv_add_test(NAME name SOURCES ... LIBS ...): one Qt Test executable, registered with CTest under
+# the offscreen platform, a fixed locale and time zone and its own temporary data directory.
+function(nuv_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_include_directories(${T_NAME} PRIVATE ${NUV_TEST_SUPPORT_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test nuv_warnings)
+  target_compile_definitions(${T_NAME} PRIVATE
+    NUV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests"
+    NUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    NUV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(data ${CMAKE_BINARY_DIR}/test-data/${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES
+    TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;NUVAPP_TEST_DATA_ROOT=${data};QT_LOGGING_RULES=*.debug=false")
+endfunction()
+
+function(nuv_add_tests_in root)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/tst_*.cpp)
+  foreach(src IN LISTS sources)
+    get_filename_component(name ${src} NAME_WE)
+    nuv_test_library_for(${src} lib)
+    nuv_add_test(NAME ${name} SOURCES ${src} LIBS ${lib})
+  endforeach()
+endfunction()

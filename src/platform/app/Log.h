@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per area; lines go to the debug console only. Never log secrets or image data.
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+Q_DECLARE_LOGGING_CATEGORY(lcCloud)
+Q_DECLARE_LOGGING_CATEGORY(lcAuth)
+Q_DECLARE_LOGGING_CATEGORY(lcStorage)
+Q_DECLARE_LOGGING_CATEGORY(lcWeb)
+Q_DECLARE_LOGGING_CATEGORY(lcDevice)
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
+Q_DECLARE_LOGGING_CATEGORY(lcSheet)
+Q_DECLARE_LOGGING_CATEGORY(lcDocs)
+Q_DECLARE_LOGGING_CATEGORY(lcStats)
