@@ -3,7 +3,8 @@
 set(NUV_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
 
 function(nuv_test_library_for src out)
-  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+  string(REGEX REPLACE "^(tests|bench)/" "" rel "${rel}")
   set(lib nuvapp_lib)
   if(rel MATCHES "^platform/cloud/backend/")
     set(lib cloudcore)
