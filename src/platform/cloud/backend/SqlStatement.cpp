@@ -1,0 +1,79 @@
+#include "platform/cloud/backend/SqlStatement.h"
+
+#include <QSqlError>
+#include <QSqlResult>
+
+#include <dlfcn.h>
+
+namespace platform::cloud {
+
+namespace {
+
+// sqlite3_stmt_status from the SQLite library that the Qt driver already loaded; looked up at
+// run time so that nothing links against SQLite directly.
+using StmtStatusFn = int (*)(void *, int, int);
+constexpr int vmStepCounter = 4; // SQLITE_STMTSTATUS_VM_STEP
+
+StmtStatusFn stmtStatus()
+{
+    static const StmtStatusFn fn = reinterpret_cast<StmtStatusFn>(dlsym(RTLD_DEFAULT, "sqlite3_stmt_status"));
+    return fn;
+}
+
+void *statementHandle(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<void *const *>(handle.constData());
+}
+
+} // namespace
+
+bool SqlStatement::prepare(const QSqlDatabase &db, const QString &sql, Counters *counters)
+{
+    counters_ = counters;
+    query_ = QSqlQuery(db);
+    query_.setForwardOnly(true);
+    return query_.prepare(sql);
+}
+
+bool SqlStatement::run(std::initializer_list<QVariant> values)
+{
+    int i = 0;
+    for (const QVariant &v : values)
+        query_.bindValue(i++, v);
+    if (counters_)
+        ++counters_->statements;
+    return query_.exec();
+}
+
+bool SqlStatement::next()
+{
+    if (!query_.next())
+        return false;
+    if (counters_)
+        ++counters_->rowsRead;
+    return true;
+}
+
+void SqlStatement::finish()
+{
+    if (counters_) {
+        if (StmtStatusFn fn = stmtStatus()) {
+            if (void *stmt = statementHandle(query_))
+                counters_->vmSteps += fn(stmt, vmStepCounter, 1);
+        }
+    }
+    query_.finish();
+}
+
+QString SqlStatement::lastError() const
+{
+    return query_.lastError().text();
+}
+
+} // namespace platform::cloud

@@ -1,0 +1,95 @@
+#include "platform/cloud/backend/TreePath.h"
+
+namespace platform::cloud {
+
+QString TreePath::keyProblem(const QString &key)
+{
+    if (key.isEmpty())
+        return QStringLiteral("empty key");
+    for (const QChar c : key) {
+        switch (c.unicode()) {
+        case '/':
+        case '.':
+        case '#':
+        case '$':
+        case '[':
+        case ']':
+            return QStringLiteral("key \"%1\" holds a forbidden character").arg(key);
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return QStringLiteral("key holds a control character");
+        }
+    }
+    return {};
+}
+
+bool TreePath::isValidKey(const QString &key)
+{
+    return keyProblem(key).isEmpty();
+}
+
+std::optional<QStringList> TreePath::split(const QString &path, QString *error)
+{
+    QStringList keys = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &key : keys) {
+        const QString problem = keyProblem(key);
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return std::nullopt;
+        }
+    }
+    return keys;
+}
+
+std::optional<QString> TreePath::normalize(const QString &path, QString *error)
+{
+    auto keys = split(path, error);
+    if (!keys)
+        return std::nullopt;
+    return join(*keys);
+}
+
+QString TreePath::join(const QStringList &keys)
+{
+    return QLatin1Char('/') + keys.join(QLatin1Char('/'));
+}
+
+QString TreePath::append(const QString &base, const QString &relative)
+{
+    QString rel = relative;
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
+    if (rel.isEmpty())
+        return base;
+    if (base == QLatin1String("/"))
+        return QLatin1Char('/') + rel;
+    return base + QLatin1Char('/') + rel;
+}
+
+QString TreePath::parent(const QString &normalized)
+{
+    const qsizetype slash = normalized.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return normalized.left(slash);
+}
+
+QString TreePath::lastKey(const QString &normalized)
+{
+    return normalized.mid(normalized.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool TreePath::isAncestorOrSelf(const QString &a, const QString &b)
+{
+    if (a == QLatin1String("/") || a == b)
+        return true;
+    return b.size() > a.size() && b.startsWith(a) && b.at(a.size()) == QLatin1Char('/');
+}
+
+bool TreePath::related(const QString &a, const QString &b)
+{
+    return isAncestorOrSelf(a, b) || isAncestorOrSelf(b, a);
+}
+
+} // namespace platform::cloud

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform::cloud {
+
+// Paths of the hosted tree. A path is "/"-separated; in a literal path empty segments are ignored,
+// so "a//b/" is "/a/b". A key is non-empty and holds none of / . # $ [ ] nor control characters.
+// The normalized form is "/" for the root and "/a/b" otherwise; the stores index rows by it.
+class TreePath
+{
+public:
+    static bool isValidKey(const QString &key);
+    // Why a key is refused, empty when it is valid.
+    static QString keyProblem(const QString &key);
+
+    // Splits a literal path into keys. nullopt (and *error) when a segment is not a valid key.
+    static std::optional<QStringList> split(const QString &path, QString *error = nullptr);
+    // The normalized path, or nullopt (and *error) when a segment is not a valid key.
+    static std::optional<QString> normalize(const QString &path, QString *error = nullptr);
+    static QString join(const QStringList &keys);
+    // Appends one relative (already normalized) path to a normalized base.
+    static QString append(const QString &base, const QString &relative);
+
+    static QString parent(const QString &normalized);
+    static QString lastKey(const QString &normalized);
+    // True when `a` is `b` or lies above it (both normalized).
+    static bool isAncestorOrSelf(const QString &a, const QString &b);
+    // True when one of the two contains the other.
+    static bool related(const QString &a, const QString &b);
+};
+
+} // namespace platform::cloud

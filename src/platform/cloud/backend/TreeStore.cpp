@@ -1,0 +1,433 @@
+#include "platform/cloud/backend/TreeStore.h"
+
+#include "platform/cloud/backend/SqlStatement.h"
+#include "platform/cloud/backend/TreeRows.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace platform::cloud {
+
+namespace {
+
+QAtomicInteger<quint64> connectionCounter;
+
+// Changes kept in the log: a reader that falls further behind re-reads what it watches.
+constexpr qint64 changesKept = 4096;
+constexpr qint64 pruneEvery = 256;
+// More changed paths than this and a reader is better off re-reading everything.
+constexpr int changesListed = 2048;
+
+CloudError invalidPath(const QString &why)
+{
+    return CloudError::make(CloudError::InvalidPath, why);
+}
+
+} // namespace
+
+struct TreeStore::Private
+{
+    QString connectionName;
+    QString fileName;
+    Options options;
+    int batchDepth = 0;
+    SqlStatement::Counters counters;
+
+    SqlStatement selectLeaf, selectRange, selectAll;
+    SqlStatement deleteLeaf, deleteRange, deleteAll, insertLeaf;
+    SqlStatement insertChange, lastChange, firstChange, changesAfter, pruneChanges;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
+    bool exec(const QString &sql, QString *error);
+    CloudError writeNode(const QString &path, const QVariant &value);
+    CloudError logChange(const QString &path);
+    CloudError fail(SqlStatement &st);
+};
+
+bool TreeStore::Private::exec(const QString &sql, QString *error)
+{
+    QSqlQuery q(db());
+    ++counters.statements;
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+CloudError TreeStore::Private::fail(SqlStatement &st)
+{
+    const QString why = st.lastError();
+    st.finish();
+    return CloudError::make(CloudError::WriteFailed, QStringLiteral("database write failed: %1").arg(why));
+}
+
+// Replaces one node: its own row and every row below it go, a leaf above it goes (a node is either a
+// leaf or a map, never both), then the new leaves come in.
+CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &value)
+{
+    if (path == QLatin1String("/")) {
+        if (TreeValue::isLeaf(value))
+            return invalidPath(QStringLiteral("the root cannot hold a single value"));
+        if (!deleteAll.run())
+            return fail(deleteAll);
+        deleteAll.finish();
+    } else {
+        if (!deleteLeaf.run({ path }))
+            return fail(deleteLeaf);
+        deleteLeaf.finish();
+        const TreeRows::Range range = TreeRows::below(path);
+        if (!deleteRange.run({ range.low, range.high }))
+            return fail(deleteRange);
+        deleteRange.finish();
+        if (value.isValid()) {
+            for (QString up = TreePath::parent(path); up != QLatin1String("/"); up = TreePath::parent(up)) {
+                if (!deleteLeaf.run({ up }))
+                    return fail(deleteLeaf);
+                deleteLeaf.finish();
+            }
+        }
+    }
+    bool ok = true;
+    TreeRows::flatten(path, value, [&](const QString &leafPath, const QVariant &leaf) {
+        if (!ok)
+            return;
+        const TreeRows::Stored stored = TreeRows::store(leaf);
+        ok = insertLeaf.run({ leafPath, stored.kind, stored.value });
+        if (ok)
+            insertLeaf.finish();
+    });
+    if (!ok)
+        return fail(insertLeaf);
+    return logChange(path);
+}
+
+CloudError TreeStore::Private::logChange(const QString &path)
+{
+    if (!options.logChanges)
+        return {};
+    if (!insertChange.run({ path }))
+        return fail(insertChange);
+    const qint64 seq = insertChange.lastInsertId().toLongLong();
+    insertChange.finish();
+    if (seq % pruneEvery == 0) {
+        if (!pruneChanges.run({ seq - changesKept }))
+            return fail(pruneChanges);
+        pruneChanges.finish();
+    }
+    return {};
+}
+
+TreeStore::TreeStore()
+    : d(std::make_unique<Private>())
+{ }
+
+TreeStore::~TreeStore()
+{
+    close();
+}
+
+QString TreeStore::fileNameIn(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("database.sqlite"));
+}
+
+CloudError TreeStore::open(const QString &dir)
+{
+    if (dir.isEmpty())
+        return CloudError::make(CloudError::Unavailable, QStringLiteral("no hosted directory"));
+    if (!QDir().mkpath(dir))
+        return CloudError::make(CloudError::Unavailable, QStringLiteral("cannot create %1").arg(dir));
+    return openFile(fileNameIn(dir), Options {});
+}
+
+CloudError TreeStore::openFile(const QString &file, const Options &options)
+{
+    close();
+    d->options = options;
+    d->fileName = file;
+    d->connectionName = QStringLiteral("treestore-%1").arg(++connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connectionName);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString why = db.lastError().text();
+            close();
+            return CloudError::make(
+                CloudError::Unavailable, QStringLiteral("cannot open %1: %2").arg(file, why));
+        }
+    }
+    QString why;
+    const bool memory = file == QLatin1String(":memory:");
+    const bool ok = (memory || d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &why))
+        && d->exec(QStringLiteral("PRAGMA busy_timeout=5000"), &why)
+        && d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
+        && d->exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
+                           "value) WITHOUT ROWID"),
+            &why)
+        && d->exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "path TEXT NOT NULL)"),
+            &why);
+    if (!ok) {
+        close();
+        return CloudError::make(
+            CloudError::Unavailable, QStringLiteral("cannot prepare %1: %2").arg(file, why));
+    }
+    const QSqlDatabase db = d->db();
+    SqlStatement::Counters *c = &d->counters;
+    const bool prepared
+        = d->selectLeaf.prepare(db, QStringLiteral("SELECT kind, value FROM nodes WHERE path = ?"), c)
+        && d->selectRange.prepare(db,
+            QStringLiteral("SELECT path, kind, value FROM nodes WHERE path > ? AND path < ? ORDER BY path"),
+            c)
+        && d->selectAll.prepare(db, QStringLiteral("SELECT path, kind, value FROM nodes ORDER BY path"), c)
+        && d->deleteLeaf.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path = ?"), c)
+        && d->deleteRange.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path > ? AND path < ?"), c)
+        && d->deleteAll.prepare(db, QStringLiteral("DELETE FROM nodes"), c)
+        && d->insertLeaf.prepare(
+            db, QStringLiteral("INSERT INTO nodes (path, kind, value) VALUES (?, ?, ?)"), c)
+        && d->insertChange.prepare(db, QStringLiteral("INSERT INTO changes (path) VALUES (?)"), c)
+        && d->lastChange.prepare(db, QStringLiteral("SELECT max(seq) FROM changes"), c)
+        && d->firstChange.prepare(db, QStringLiteral("SELECT min(seq) FROM changes"), c)
+        && d->changesAfter.prepare(db,
+            QStringLiteral("SELECT seq, path FROM changes WHERE seq > ? ORDER BY seq LIMIT %1")
+                .arg(changesListed + 1),
+            c)
+        && d->pruneChanges.prepare(db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"), c);
+    if (!prepared) {
+        close();
+        return CloudError::make(
+            CloudError::Unavailable, QStringLiteral("cannot prepare statements on %1").arg(file));
+    }
+    return {};
+}
+
+void TreeStore::close()
+{
+    if (d->connectionName.isEmpty())
+        return;
+    for (SqlStatement *st : { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->deleteLeaf, &d->deleteRange,
+             &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
+             &d->changesAfter, &d->pruneChanges })
+        st->clear();
+    {
+        QSqlDatabase db = d->db();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(d->connectionName);
+    d->connectionName.clear();
+    d->batchDepth = 0;
+}
+
+bool TreeStore::isOpen() const
+{
+    return !d->connectionName.isEmpty() && d->db().isOpen();
+}
+
+QString TreeStore::fileName() const
+{
+    return d->fileName;
+}
+
+QSqlDatabase TreeStore::connection() const
+{
+    return d->db();
+}
+
+QVariant TreeStore::value(const QString &path, CloudError *error) const
+{
+    if (error)
+        *error = {};
+    QString why;
+    const auto normalized = TreePath::normalize(path, &why);
+    if (!normalized) {
+        if (error)
+            *error = invalidPath(why);
+        return {};
+    }
+    if (!isOpen()) {
+        if (error)
+            *error = CloudError::make(CloudError::Unavailable, QStringLiteral("database not open"));
+        return {};
+    }
+    const QString &p = *normalized;
+    if (p != QLatin1String("/")) {
+        if (!d->selectLeaf.run({ p })) {
+            if (error)
+                *error = CloudError::make(CloudError::Unavailable, d->selectLeaf.lastError());
+            d->selectLeaf.finish();
+            return {};
+        }
+        if (d->selectLeaf.next()) {
+            const QVariant leaf = TreeRows::load(d->selectLeaf.value(0).toInt(), d->selectLeaf.value(1));
+            d->selectLeaf.finish();
+            return leaf;
+        }
+        d->selectLeaf.finish();
+    }
+    SqlStatement &scan = p == QLatin1String("/") ? d->selectAll : d->selectRange;
+    const TreeRows::Range range = TreeRows::below(p);
+    const bool ran = p == QLatin1String("/") ? scan.run() : scan.run({ range.low, range.high });
+    if (!ran) {
+        if (error)
+            *error = CloudError::make(CloudError::Unavailable, scan.lastError());
+        scan.finish();
+        return {};
+    }
+    TreeRows::Builder builder(p);
+    while (scan.next())
+        builder.add(scan.value(0).toString(), TreeRows::load(scan.value(1).toInt(), scan.value(2)));
+    scan.finish();
+    return builder.take();
+}
+
+bool TreeStore::exists(const QString &path) const
+{
+    return value(path).isValid();
+}
+
+CloudError TreeStore::set(const QString &path, const QVariant &value)
+{
+    return update(path, QVariantMap { { QString(), value } });
+}
+
+CloudError TreeStore::remove(const QString &path)
+{
+    return set(path, QVariant());
+}
+
+CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
+{
+    QString why;
+    const auto base = TreePath::normalize(basePath, &why);
+    if (!base)
+        return invalidPath(why);
+    // Everything is checked before anything is written, so a bad entry leaves the tree untouched.
+    std::vector<std::pair<QString, QVariant>> writes;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto rel = TreePath::split(it.key(), &why);
+        if (!rel)
+            return invalidPath(why);
+        const QString full = TreePath::append(*base, rel->join(QLatin1Char('/')));
+        QVariant v;
+        if (!TreeValue::canonical(it.value(), &v, &why))
+            return CloudError::make(
+                CloudError::InvalidPath, QStringLiteral("invalid value at %1: %2").arg(full, why));
+        for (const auto &[other, unused] : writes) {
+            if (TreePath::related(other, full))
+                return invalidPath(QStringLiteral("%1 and %2 overlap in one update").arg(other, full));
+        }
+        writes.emplace_back(full, v);
+    }
+    if (writes.empty())
+        return {};
+    if (CloudError err = begin())
+        return err;
+    for (const auto &[full, v] : writes) {
+        if (CloudError err = d->writeNode(full, v)) {
+            rollback();
+            return err;
+        }
+    }
+    return commit();
+}
+
+CloudError TreeStore::begin()
+{
+    if (!isOpen())
+        return CloudError::make(CloudError::Unavailable, QStringLiteral("database not open"));
+    if (d->batchDepth++ > 0)
+        return {};
+    QString why;
+    // IMMEDIATE takes the write lock up front: a deferred transaction that later needs it can fail
+    // at once when another process holds it, without the busy timeout helping.
+    if (!d->exec(QStringLiteral("BEGIN IMMEDIATE"), &why)) {
+        d->batchDepth = 0;
+        return CloudError::make(CloudError::WriteFailed, QStringLiteral("database busy: %1").arg(why));
+    }
+    return {};
+}
+
+CloudError TreeStore::commit()
+{
+    if (d->batchDepth == 0)
+        return {};
+    if (--d->batchDepth > 0)
+        return {};
+    QString why;
+    if (!d->exec(QStringLiteral("COMMIT"), &why)) {
+        d->exec(QStringLiteral("ROLLBACK"), nullptr);
+        return CloudError::make(CloudError::WriteFailed, QStringLiteral("commit failed: %1").arg(why));
+    }
+    return {};
+}
+
+void TreeStore::rollback()
+{
+    if (d->batchDepth == 0)
+        return;
+    d->batchDepth = 0;
+    d->exec(QStringLiteral("ROLLBACK"), nullptr);
+}
+
+qint64 TreeStore::lastChange() const
+{
+    if (!isOpen() || !d->lastChange.run())
+        return 0;
+    const qint64 seq = d->lastChange.next() ? d->lastChange.value(0).toLongLong() : 0;
+    d->lastChange.finish();
+    return seq;
+}
+
+QStringList TreeStore::changesSince(qint64 after, qint64 *latest, bool *complete) const
+{
+    QStringList paths;
+    bool whole = true;
+    qint64 newest = after;
+    if (isOpen() && d->firstChange.run()) {
+        const qint64 first = d->firstChange.next() ? d->firstChange.value(0).toLongLong() : 0;
+        d->firstChange.finish();
+        if (first > after + 1)
+            whole = false;
+        if (d->changesAfter.run({ after })) {
+            int count = 0;
+            while (d->changesAfter.next()) {
+                newest = d->changesAfter.value(0).toLongLong();
+                if (++count > changesListed) {
+                    whole = false;
+                    break;
+                }
+                const QString p = d->changesAfter.value(1).toString();
+                if (!paths.contains(p))
+                    paths.append(p);
+            }
+            d->changesAfter.finish();
+        }
+        if (!whole)
+            newest = std::max(newest, lastChange());
+    }
+    if (latest)
+        *latest = newest;
+    if (complete)
+        *complete = whole;
+    return paths;
+}
+
+TreeStore::Stats TreeStore::stats() const
+{
+    return { d->counters.statements, d->counters.rowsRead, d->counters.vmSteps };
+}
+
+void TreeStore::resetStats()
+{
+    d->counters = {};
+}
+
+} // namespace platform::cloud

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/backend/ChildOrder.h"
+#include "platform/cloud/backend/TreeJson.h"
+#include "platform/cloud/backend/TreePath.h"
+#include "platform/cloud/backend/TreeValue.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace platform::cloud {
+
+// The hosted tree kept in one SQLite file (WAL mode, busy timeout), one row per leaf, indexed by
+// path: reading a subtree is a range scan on its path prefix and writing one leaf touches a handful
+// of rows, however large the tree. Several processes may open the same file; every write appends
+// the written path to a change log that the others poll.
+//
+//   TreeStore store;
+//   if (auto err = store.open(hostedDir)) ...;           // <hostedDir>/database.sqlite
+//   QVariant v = store.value("/Servicio/ACME");          // QVariantMap, leaf, or invalid
+//   store.set("/Version", QStringLiteral("1.2"));
+//   store.update("/Users/u1", {{"Nombre", "Ana"}, {"Folio/Ultimo", 7}});
+//   store.remove("/QRDatabase/abc");
+//
+// Paths are literal ("a//b" is "/a/b"); a path with an invalid key gives CloudError::InvalidPath and
+// changes nothing. All calls run on the thread that opened the store.
+class TreeStore
+{
+public:
+    struct Options
+    {
+        bool logChanges = true; // a private cache has no readers to tell
+    };
+
+    // Work counters, independent of the disk: statements run, rows stepped through by our own
+    // queries, and SQLite's virtual-machine steps when the library exposes them.
+    struct Stats
+    {
+        qint64 statements = 0;
+        qint64 rowsRead = 0;
+        qint64 vmSteps = 0;
+    };
+
+    TreeStore();
+    ~TreeStore();
+    TreeStore(const TreeStore &) = delete;
+    TreeStore &operator=(const TreeStore &) = delete;
+
+    static QString fileNameIn(const QString &dir); // <dir>/database.sqlite
+
+    // Opens (creating the directory and file when needed) <dir>/database.sqlite.
+    CloudError open(const QString &dir);
+    // Opens a given file; ":memory:" keeps the tree in memory, for this store alone.
+    CloudError openFile(const QString &file, const Options &options);
+    void close();
+    bool isOpen() const;
+    QString fileName() const;
+
+    // The value at path: a QVariantMap for an inner node, QString/bool/qint64/double for a leaf,
+    // invalid when absent (or on error, then *error says why).
+    QVariant value(const QString &path, CloudError *error = nullptr) const;
+    bool exists(const QString &path) const;
+
+    // Replaces the node at path; an invalid value or an empty map deletes it.
+    CloudError set(const QString &path, const QVariant &value);
+    // Replaces several paths relative to basePath in one atomic step. Keys of `values` are relative
+    // paths ("Equipos/S1/Marca"); two of them may not contain one another.
+    CloudError update(const QString &basePath, const QVariantMap &values);
+    CloudError remove(const QString &path);
+
+    // Groups several writes into one transaction (set/update/remove join it instead of opening
+    // their own). Companions that keep their own tables in the same file use connection().
+    CloudError begin();
+    CloudError commit();
+    void rollback();
+    QSqlDatabase connection() const;
+
+    // The change log: the newest sequence number, and the normalized paths written after `after`
+    // (in order, repeats removed). *complete is false when old entries were already pruned, and the
+    // reader must then treat everything as changed.
+    qint64 lastChange() const;
+    QStringList changesSince(qint64 after, qint64 *latest, bool *complete = nullptr) const;
+
+    Stats stats() const;
+    void resetStats();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform::cloud
