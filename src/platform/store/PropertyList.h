@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+namespace platform {
+
+// Binary property lists (the "bplist00" format), to and from QVariant.
+//
+// Encoding takes: QVariantMap, QVariantHash or PropertyList::OrderedDictionary (dictionaries; keys
+// are written in the order given, which a map sorts), QVariantList and QStringList (arrays), QString,
+// bool, every integer type (written as a signed 64-bit integer), float and double (reals),
+// QByteArray (data), QDateTime and QDate (dates, to the microsecond), QUrl (its text). Anything else,
+// a null QVariant included, makes the encoding fail with an error: a property list has no null.
+//
+// Decoding gives: QVariantMap, QVariantList, QString, bool, qint64, double, QByteArray, QDateTime
+// (UTC). Data that is not a complete, well-formed binary property list decodes to an error, never to
+// a partial value.
+class PropertyList
+{
+public:
+    using OrderedDictionary = QList<std::pair<QString, QVariant>>;
+
+    struct Encoded
+    {
+        QByteArray data;
+        QString error;
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    struct Decoded
+    {
+        QVariant value;
+        QString error;
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    static Encoded encode(const QVariant &root);
+    static Decoded decode(const QByteArray &data);
+};
+
+} // namespace platform

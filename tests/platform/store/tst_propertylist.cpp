@@ -1,0 +1,244 @@
+#include "NuvTest.h"
+
+#include "platform/store/PropertyList.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+using namespace platform;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString fixturePath()
+{
+    return QStringLiteral(NUV_TEST_SOURCE_DIR "/platform/store/plist_fixture.plist");
+}
+
+// Runs Python's plistlib on `data` and returns what it read, as JSON (data as hex, dates as ISO
+// text, keys in the order the file holds them). Empty when python3 is not installed.
+QByteArray readWithPlistlib(const QByteArray &data, QString *error)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return {};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.plist"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+        *error = QStringLiteral("cannot write temporary file");
+        return {};
+    }
+    f.close();
+    const char *script = R"(
+import datetime, json, plistlib, sys
+def plain(v):
+    if isinstance(v, bytes): return {"data": v.hex()}
+    if isinstance(v, datetime.datetime): return {"date": v.isoformat()}
+    if isinstance(v, dict): return {"dict": [[k, plain(x)] for k, x in v.items()]}
+    if isinstance(v, list): return [plain(x) for x in v]
+    return v
+with open(sys.argv[1], "rb") as f:
+    print(json.dumps(plain(plistlib.load(f, fmt=plistlib.FMT_BINARY)), ensure_ascii=False))
+)";
+    QProcess proc;
+    proc.start(python, { QStringLiteral("-c"), QString::fromUtf8(script), path });
+    if (!proc.waitForFinished(30000) || proc.exitCode() != 0) {
+        *error = QString::fromUtf8(proc.readAllStandardError());
+        return {};
+    }
+    return proc.readAllStandardOutput().trimmed();
+}
+
+} // namespace
+
+class TestPropertyList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsWhatPlistlibWrote()
+    {
+        const PropertyList::Decoded decoded = PropertyList::decode(readFile(fixturePath()));
+        QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+        QCOMPARE(decoded.value.metaType().id(), QMetaType::QVariantMap);
+        const QVariantMap m = decoded.value.toMap();
+        QCOMPARE(m.size(), 15);
+        QCOMPARE(m.value("texto"), QVariant(QStringLiteral("Servicio técnico")));
+        QCOMPARE(m.value("acentos"), QVariant(QStringLiteral("Ñuño Álvarez, Mérida")));
+        QCOMPARE(m.value("vacio").metaType().id(), QMetaType::QString);
+        QCOMPARE(m.value("vacio").toString(), QString());
+        QCOMPARE(m.value("verdadero"), QVariant(true));
+        QCOMPARE(m.value("falso").metaType().id(), QMetaType::Bool);
+        QCOMPARE(m.value("falso").toBool(), false);
+        QCOMPARE(m.value("cero"), QVariant(qint64(0)));
+        QCOMPARE(m.value("pequeno"), QVariant(qint64(7)));
+        QCOMPARE(m.value("negativo"), QVariant(qint64(-42)));
+        QCOMPARE(m.value("grande"), QVariant(qint64((1LL << 40) + 3)));
+        QCOMPARE(m.value("real"), QVariant(3.25));
+        QCOMPARE(m.value("datos"), QVariant(QByteArray("\x00\x01\x02\xFE\xFF", 5)));
+        QCOMPARE(m.value("fecha").toDateTime(), QDateTime(QDate(2019, 3, 7), QTime(9, 5), QTimeZone::utc()));
+        const QVariantList lista = m.value("lista").toList();
+        QCOMPARE(lista.size(), 4);
+        QCOMPARE(lista.at(0), QVariant(QStringLiteral("uno")));
+        QCOMPARE(lista.at(1), QVariant(qint64(2)));
+        QCOMPARE(lista.at(2).metaType().id(), QMetaType::Bool);
+        QCOMPARE(lista.at(3).toMap().value("clave"), QVariant(QStringLiteral("valor")));
+        QCOMPARE(m.value("listaVacia").metaType().id(), QMetaType::QVariantList);
+        QVERIFY(m.value("listaVacia").toList().isEmpty());
+        const QVariantMap dict = m.value("diccionario").toMap();
+        QCOMPARE(dict.value("Equpo_S"), QVariant(QStringLiteral("Impresora")));
+        QCOMPARE(dict.value("Diagnostico_S"), QVariant(true));
+    }
+
+    void fixtureSurvivesOurRoundTrip()
+    {
+        const QVariant original = PropertyList::decode(readFile(fixturePath())).value;
+        const PropertyList::Encoded encoded = PropertyList::encode(original);
+        QVERIFY2(encoded.ok(), qPrintable(encoded.error));
+        QVERIFY(encoded.data.startsWith("bplist00"));
+        const PropertyList::Decoded again = PropertyList::decode(encoded.data);
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        QCOMPARE(again.value, original);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected");
+        const auto same = [](const char *name, const QVariant &v) { QTest::newRow(name) << v << v; };
+        same("text", QStringLiteral("Acme S.A."));
+        same("text with accents and emoji", QStringLiteral("Diagnóstico ñ — ✓ 😀"));
+        same("empty text", QVariant(QString()));
+        same("true", QVariant(true));
+        same("false", QVariant(false));
+        same("zero", QVariant(qint64(0)));
+        same("negative", QVariant(qint64(-1)));
+        same("largest integer", QVariant(std::numeric_limits<qint64>::max()));
+        same("smallest integer", QVariant(std::numeric_limits<qint64>::min()));
+        same("real", QVariant(-0.125));
+        same("data with NUL bytes", QVariant(QByteArray("\0a\0b", 4)));
+        same("empty data", QVariant(QByteArray()));
+        same("date", QVariant(QDateTime(QDate(2019, 12, 25), QTime(14, 30, 1, 250), QTimeZone::utc())));
+        same("date before 2001",
+            QVariant(QDateTime(QDate(1999, 1, 2), QTime(3, 4, 5, 500), QTimeZone::utc())));
+        same("empty array", QVariant(QVariantList()));
+        same("empty dictionary", QVariant(QVariantMap()));
+        same("nested",
+            QVariant(QVariantMap { { "a", QVariantList { true, QVariantMap { { "b", qint64(1) } } } },
+                { "", QStringLiteral("empty key") } }));
+        same("many equal values", QVariant(QVariantList(300, QStringLiteral("x"))));
+        QTest::newRow("int becomes qint64") << QVariant(int(5)) << QVariant(qint64(5));
+        QTest::newRow("uint becomes qint64") << QVariant(uint(4000000000u)) << QVariant(qint64(4000000000LL));
+        QTest::newRow("url becomes its text")
+            << QVariant(QUrl("file:///data/Documents/ImgFirma.png"))
+            << QVariant(QStringLiteral("file:///data/Documents/ImgFirma.png"));
+        QTest::newRow("string list becomes array") << QVariant(
+            QStringList { "a", "b" }) << QVariant(QVariantList { QStringLiteral("a"), QStringLiteral("b") });
+        QTest::newRow("ordered dictionary becomes dictionary")
+            << QVariant::fromValue(
+                   PropertyList::OrderedDictionary { { "z", true }, { "a", QStringLiteral("") } })
+            << QVariant(QVariantMap { { "z", true }, { "a", QString() } });
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
+        const PropertyList::Encoded encoded = PropertyList::encode(value);
+        QVERIFY2(encoded.ok(), qPrintable(encoded.error));
+        const PropertyList::Decoded decoded = PropertyList::decode(encoded.data);
+        QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+        QCOMPARE(decoded.value.metaType(), expected.metaType());
+        QCOMPARE(decoded.value, expected);
+    }
+
+    void refusesWhatHasNoForm_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("point") << QVariant(QPoint(1, 2));
+        QTest::newRow("null inside an array") << QVariant(QVariantList { QStringLiteral("a"), QVariant() });
+        QTest::newRow("point inside a dictionary") << QVariant(QVariantMap { { "p", QPoint() } });
+        QTest::newRow("text with NUL") << QVariant(QString(QStringLiteral("a") + QChar(0) + "b"));
+        QTest::newRow("unsigned beyond 64-bit signed") << QVariant(std::numeric_limits<qulonglong>::max());
+        QTest::newRow("invalid date") << QVariant(QDateTime());
+    }
+
+    void refusesWhatHasNoForm()
+    {
+        QFETCH(QVariant, value);
+        const PropertyList::Encoded encoded = PropertyList::encode(value);
+        QVERIFY(!encoded.ok());
+        QVERIFY(encoded.data.isEmpty());
+    }
+
+    void undecodableInputIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray good = readFile(fixturePath());
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("Empresa=Acme");
+        QTest::newRow("xml property list")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
+        QTest::newRow("header only") << QByteArray("bplist00");
+        QTest::newRow("header and zeros") << (QByteArray("bplist00") + QByteArray(64, '\0'));
+        QTest::newRow("cut in half") << good.left(good.size() / 2);
+        QTest::newRow("trailer lost") << good.left(good.size() - 10);
+        QByteArray badOffsets = good;
+        for (qsizetype i = badOffsets.size() - 40; i < badOffsets.size() - 32; ++i)
+            badOffsets[i] = char(0xFF);
+        QTest::newRow("offset table damaged") << badOffsets;
+        QByteArray badTrailer = good;
+        badTrailer[badTrailer.size() - 9] = char(0x7F); // root object index far out of range
+        QTest::newRow("root index out of range") << badTrailer;
+    }
+
+    void undecodableInputIsAnError()
+    {
+        QFETCH(QByteArray, data);
+        const PropertyList::Decoded decoded = PropertyList::decode(data);
+        QVERIFY(!decoded.ok());
+        QVERIFY(!decoded.value.isValid());
+    }
+
+    void plistlibReadsWhatWeWrite()
+    {
+        const QVariant value = QVariantList { QVariant::fromValue(PropertyList::OrderedDictionary {
+            { "Filename", QStringLiteral("NUV_7-3-2019_9-5") },
+            { "Empresa_S", QStringLiteral("Acme S.A. Ñandú") },
+            { "Correo_S", QString() },
+            { "Otro_S", false },
+            { "n", qint64(-3) },
+            { "big", qint64(1) << 40 },
+            { "r", 0.5 },
+            { "d", QByteArray("\x01\xff", 2) },
+            { "t", QDateTime(QDate(2019, 3, 7), QTime(9, 5), QTimeZone::utc()) },
+        }) };
+        QString error;
+        const QByteArray json = readWithPlistlib(PropertyList::encode(value).data, &error);
+        if (json.isEmpty() && error.isEmpty())
+            QSKIP("python3 is not installed");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QByteArray expected
+            = R"([{"dict": [["Filename", "NUV_7-3-2019_9-5"], ["Empresa_S", "Acme S.A. Ñandú"], )"
+              R"(["Correo_S", ""], ["Otro_S", false], ["n", -3], ["big", 1099511627776], ["r", 0.5], )"
+              R"(["d", {"data": "01ff"}], ["t", {"date": "2019-03-07T09:05:00"}]]}])";
+        QCOMPARE(QString::fromUtf8(json), QString::fromUtf8(expected));
+    }
+};
+
+NUV_TEST_MAIN(TestPropertyList)
+#include "tst_propertylist.moc"
