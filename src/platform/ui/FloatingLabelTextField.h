@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QLineEdit>
+
+class QVariantAnimation;
+
+namespace platform {
+
+// A single-line text field whose placeholder floats up into a small title above the text as soon as
+// the field has text or focus, with an optional icon on the left and a line underneath. It is a
+// QLineEdit, so text(), setText(), textChanged() and returnPressed() work as usual.
+//
+// The placeholder is kept here, not in QLineEdit, because QLineEdit would paint it a second time.
+class FloatingLabelTextField : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+    Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText)
+    Q_PROPERTY(bool secureTextEntry READ isSecureTextEntry WRITE setSecureTextEntry)
+    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage)
+
+public:
+    enum class KeyboardType {
+        Default,
+        EmailAddress,
+        NumberPad,
+        PhonePad,
+        Url,
+    };
+    Q_ENUM(KeyboardType)
+
+    explicit FloatingLabelTextField(QWidget *parent = nullptr);
+    ~FloatingLabelTextField() override;
+
+    // Hides QLineEdit's own placeholder on purpose (see the class comment).
+    QString placeholderText() const { return placeholder_; }
+    void setPlaceholderText(const QString &text);
+
+    // A number screens use to find the next field of a form.
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // The field with the given tag among container's descendants, or null.
+    static FloatingLabelTextField *withTag(const QWidget *container, int tag);
+
+    QIcon icon() const { return icon_; }
+    void setIcon(const QIcon &icon);
+
+    bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
+    void setSecureTextEntry(bool secure);
+
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type);
+
+    // Colours: the line and title while the field is not being edited, while it is, and while an
+    // error message is shown.
+    QColor lineColor() const { return lineColor_; }
+    void setLineColor(const QColor &color);
+    QColor selectedLineColor() const { return selectedLineColor_; }
+    void setSelectedLineColor(const QColor &color);
+    QColor titleColor() const { return titleColor_; }
+    void setTitleColor(const QColor &color);
+    QColor selectedTitleColor() const { return selectedTitleColor_; }
+    void setSelectedTitleColor(const QColor &color);
+    QColor errorColor() const { return errorColor_; }
+    void setErrorColor(const QColor &color);
+
+    // A non-empty message replaces the title and paints the title and the line in the error colour.
+    QString errorMessage() const { return errorMessage_; }
+    void setErrorMessage(const QString &message);
+    bool hasError() const { return !errorMessage_.isEmpty(); }
+
+    // True while the placeholder stands as the small title above the text.
+    bool isTitleFloating() const { return floating_; }
+    // The text drawn as the title, or as the placeholder inside the field while not floating.
+    QString titleText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void editingBegan();
+    // Only for changes the person makes, not for setText().
+    void editingChanged(const QString &text);
+    void editingEnded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateFloating();
+    void updateMargins();
+    void setFloatProgress(qreal progress);
+    QColor currentLineColor() const;
+    QColor currentTitleColor() const;
+
+    QString placeholder_;
+    QString errorMessage_;
+    QIcon icon_;
+    int tag_ = 0;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    QColor lineColor_;
+    QColor selectedLineColor_;
+    QColor titleColor_;
+    QColor selectedTitleColor_;
+    QColor errorColor_;
+    bool floating_ = false;
+    qreal floatProgress_ = 0.0;
+    QVariantAnimation *floatAnimation_ = nullptr;
+};
+
+} // namespace platform

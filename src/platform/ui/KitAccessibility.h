@@ -1,0 +1,14 @@
+#pragma once
+
+namespace platform {
+
+// Gives the widget kit's custom-painted widgets that have no Qt counterpart (the signature pad, the
+// progress ring) an accessible role; their name and description come from the widgets themselves.
+class KitAccessibility
+{
+public:
+    // Safe to call any number of times; the first call registers the factory.
+    static void install();
+};
+
+} // namespace platform

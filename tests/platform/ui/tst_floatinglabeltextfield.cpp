@@ -1,0 +1,184 @@
+#include "NuvTest.h"
+
+#include "platform/ui/FloatingLabelTextField.h"
+#include "platform/ui/StyledButton.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+// A small sign-in-like form: two fields with tags 0 and 1 and a button, in a shown window.
+class Form : public QWidget
+{
+public:
+    Form()
+    {
+        auto *layout = new QVBoxLayout(this);
+        email = new FloatingLabelTextField(this);
+        email->setObjectName(QStringLiteral("EmailTextfield"));
+        email->setPlaceholderText(QStringLiteral("Correo electrónico"));
+        email->setKeyboardType(FloatingLabelTextField::KeyboardType::EmailAddress);
+        email->setTag(0);
+        password = new FloatingLabelTextField(this);
+        password->setObjectName(QStringLiteral("PasswordTextfield"));
+        password->setPlaceholderText(QStringLiteral("Contraseña"));
+        password->setSecureTextEntry(true);
+        password->setTag(1);
+        button = new StyledButton(QStringLiteral("Iniciar sesión"), this);
+        layout->addWidget(email);
+        layout->addWidget(password);
+        layout->addWidget(button);
+        resize(320, 240);
+    }
+    FloatingLabelTextField *email;
+    FloatingLabelTextField *password;
+    StyledButton *button;
+};
+
+class TestFloatingLabelTextField : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleFloatsWithTextOrFocus_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("floating");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty, idle") << "" << false << "" << false << "Correo electrónico";
+        QTest::newRow("empty, editing") << "" << true << "" << true << "Correo electrónico";
+        QTest::newRow("text, idle") << "ana@nuv.mx" << false << "" << true << "Correo electrónico";
+        QTest::newRow("error shows even when empty")
+            << "" << false << "Correo no válido" << true << "Correo no válido";
+    }
+
+    void titleFloatsWithTextOrFocus()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, focused);
+        QFETCH(QString, error);
+        QFETCH(bool, floating);
+        QFETCH(QString, title);
+        Form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.email->setText(text);
+        form.email->setErrorMessage(error);
+        if (focused)
+            form.email->setFocus(Qt::MouseFocusReason);
+        else
+            form.password->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(form.email->hasFocus(), focused);
+        QCOMPARE(form.email->isTitleFloating(), floating);
+        QCOMPARE(form.email->titleText(), title);
+        QVERIFY(!form.email->grab().isNull());
+    }
+
+    void clearingTheTextLowersTheTitle()
+    {
+        FloatingLabelTextField field;
+        field.setPlaceholderText(QStringLiteral("Nombre"));
+        field.setText(QStringLiteral("Élida"));
+        QVERIFY(field.isTitleFloating());
+        field.clear();
+        QVERIFY(!field.isTitleFloating());
+    }
+
+    void editingSignalsFollowThePerson()
+    {
+        Form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.password->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(form.password->hasFocus());
+        QSignalSpy began(form.email, &FloatingLabelTextField::editingBegan);
+        QSignalSpy changed(form.email, &FloatingLabelTextField::editingChanged);
+        QSignalSpy ended(form.email, &FloatingLabelTextField::editingEnded);
+        QSignalSpy returned(form.email, &QLineEdit::returnPressed);
+
+        QTest::mouseClick(form.email, Qt::LeftButton);
+        QTRY_VERIFY(form.email->hasFocus());
+        QCOMPARE(began.count(), 1);
+        QTest::keyClicks(form.email, QStringLiteral("ana@nuv.mx"));
+        QCOMPARE(changed.count(), 10);
+        QCOMPARE(changed.last().first().toString(), QStringLiteral("ana@nuv.mx"));
+        QTest::keyClick(form.email, Qt::Key_Return);
+        QCOMPARE(returned.count(), 1);
+
+        // Text put in by the program is not an edit.
+        form.email->setText(QStringLiteral("otro@nuv.mx"));
+        QCOMPARE(changed.count(), 10);
+
+        // Pressing a button keeps the field being edited; moving to another field ends it.
+        QTest::mouseClick(form.button, Qt::LeftButton);
+        QVERIFY(form.email->hasFocus());
+        QCOMPARE(ended.count(), 0);
+        form.password->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(began.count(), 1);
+    }
+
+    void secureEntryHidesTheText()
+    {
+        Form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.password->setFocus();
+        QTRY_VERIFY(form.password->hasFocus());
+        QTest::keyClicks(form.password, QStringLiteral("secreto1"));
+        QCOMPARE(form.password->text(), QStringLiteral("secreto1"));
+        QVERIFY(!form.password->displayText().contains(QStringLiteral("secreto")));
+        QCOMPARE(form.password->displayText().size(), 8);
+
+        // Nor does it leak through a screen reader, the clipboard or an input method.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.password);
+        QVERIFY(iface);
+        QVERIFY(!iface->text(QAccessible::Value).contains(QStringLiteral("secreto")));
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        form.password->selectAll();
+        form.password->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+        QVERIFY(form.password->inputMethodHints() & Qt::ImhHiddenText);
+        QVERIFY(form.password->inputMethodHints() & Qt::ImhSensitiveData);
+
+        form.password->setSecureTextEntry(false);
+        QCOMPARE(form.password->displayText(), QStringLiteral("secreto1"));
+        QVERIFY(!(form.password->inputMethodHints() & Qt::ImhSensitiveData));
+    }
+
+    void emailKeyboard()
+    {
+        FloatingLabelTextField field;
+        field.setKeyboardType(FloatingLabelTextField::KeyboardType::EmailAddress);
+        QVERIFY(field.inputMethodHints() & Qt::ImhEmailCharactersOnly);
+        QVERIFY(field.inputMethodHints() & Qt::ImhNoAutoUppercase);
+    }
+
+    void placeholderIsTheAccessibleName()
+    {
+        Form form;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.email);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::EditableText);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Correo electrónico"));
+        // Drawn once, by the field: the line edit's own placeholder stays empty.
+        QVERIFY(static_cast<QLineEdit *>(form.email)->placeholderText().isEmpty());
+    }
+
+    void nextFieldByTag()
+    {
+        Form form;
+        QCOMPARE(FloatingLabelTextField::withTag(&form, 0), form.email);
+        QCOMPARE(FloatingLabelTextField::withTag(&form, 1), form.password);
+        QCOMPARE(FloatingLabelTextField::withTag(&form, 2), nullptr);
+        QCOMPARE(FloatingLabelTextField::withTag(nullptr, 0), nullptr);
+    }
+};
+
+NUV_TEST_MAIN(TestFloatingLabelTextField)
+#include "tst_floatinglabeltextfield.moc"

@@ -1,0 +1,163 @@
+#include "NuvTest.h"
+
+#include "platform/app/Clock.h"
+#include "platform/ui/MorphingLabel.h"
+#include "platform/ui/ShrinkLabel.h"
+#include "platform/ui/Theme.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QSignalSpy>
+
+using namespace platform;
+
+namespace {
+
+qreal drawnWidth(const ShrinkLabel &label)
+{
+    return QFontMetricsF(label.fittedFont()).horizontalAdvance(label.shownText());
+}
+
+// Restores the tests' "no animations" when a case that turned them on ends, even on failure.
+struct AnimationsOn
+{
+    AnimationsOn() { Animation::setEnabled(true); }
+    ~AnimationsOn() { Animation::setEnabled(false); }
+};
+
+} // namespace
+
+class TestKitLabels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shrinkLabelFitsItsWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("minimumScale");
+        QTest::addColumn<bool>("shrinks");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short text keeps its size") << "Ana" << 0.5 << false << false;
+        QTest::newRow("long address shrinks to fit") << "tecnico.de.servicio@nuv.mx" << 0.5 << true << false;
+        QTest::newRow("too long even at the minimum is elided")
+            << QString(60, QLatin1Char('W')) << 0.5 << true << true;
+        QTest::newRow("a small minimum lets far more fit")
+            << "Mantenimiento preventivo de equipos de refrigeración" << 0.2 << true << false;
+    }
+
+    void shrinkLabelFitsItsWidth()
+    {
+        QFETCH(QString, text);
+        QFETCH(qreal, minimumScale);
+        QFETCH(bool, shrinks);
+        QFETCH(bool, elided);
+        ShrinkLabel label(text);
+        label.setFont(Theme::font(20));
+        label.setMinimumScaleFactor(minimumScale);
+        label.resize(180, 30);
+
+        QCOMPARE(label.fittedScale() < 1.0, shrinks);
+        QVERIFY(label.fittedScale() >= minimumScale);
+        QVERIFY(drawnWidth(label) <= 180.0);
+        QCOMPARE(label.shownText() != text, elided);
+        if (!shrinks)
+            QCOMPARE(label.fittedFont().pixelSize(), 20);
+        if (shrinks && !elided) // as large as fits: one pixel more would overflow
+            QVERIFY(QFontMetricsF([&] {
+                QFont f = label.fittedFont();
+                f.setPixelSize(f.pixelSize() + 1);
+                return f;
+            }())
+                        .horizontalAdvance(text)
+                    > 180.0
+                || label.fittedFont().pixelSize() == 20);
+        // The label itself keeps the font it was given; only the drawing shrinks.
+        QCOMPARE(label.font().pixelSize(), 20);
+        QCOMPARE(label.text(), text);
+    }
+
+    void shrinkLabelLetsLayoutsSqueezeIt()
+    {
+        QWidget row;
+        auto *layout = new QHBoxLayout(&row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *label = new ShrinkLabel(QStringLiteral("tecnico.de.servicio@nuv.mx"), &row);
+        label->setFont(Theme::font(20));
+        layout->addWidget(label);
+        QVERIFY(label->minimumSizeHint().width() < label->sizeHint().width());
+        row.resize(label->sizeHint().width() * 2 / 3, 40);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(label->width() < label->sizeHint().width());
+        QVERIFY(label->fittedScale() < 1.0);
+        QCOMPARE(label->shownText(), label->text());
+    }
+
+    void shrinkLabelKeepsItsTextForScreenReaders()
+    {
+        ShrinkLabel label(QStringLiteral("Élida Soto"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Élida Soto"));
+    }
+
+    void morphingLabelWithoutAnimationsChangesAtOnce()
+    {
+        MorphingLabel label;
+        label.show();
+        QSignalSpy started(&label, &MorphingLabel::morphingStarted);
+        label.setText(QStringLiteral("Su satisfacción"));
+        label.setText(QStringLiteral("es nuestra motivación."));
+        QCOMPARE(label.text(), QStringLiteral("es nuestra motivación."));
+        QVERIFY(!label.isMorphing());
+        QCOMPARE(label.progress(), 1.0);
+        QCOMPARE(started.count(), 0);
+    }
+
+    void morphingLabelAnimatesBetweenTexts()
+    {
+        AnimationsOn animations;
+        MorphingLabel label;
+        label.setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
+        label.setAlignment(Qt::AlignCenter);
+        label.resize(320, 40);
+        label.setMorphDuration(120);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QSignalSpy started(&label, &MorphingLabel::morphingStarted);
+        QSignalSpy finished(&label, &MorphingLabel::morphingFinished);
+
+        // The very first text has nothing to morph from.
+        label.setText(QStringLiteral("Su satisfacción"));
+        QVERIFY(!label.isMorphing());
+
+        label.setText(QStringLiteral("es nuestra motivación."));
+        QVERIFY(label.isMorphing());
+        QCOMPARE(started.count(), 1);
+        // What the label says is the new text at once, for the screen and for a screen reader.
+        QCOMPARE(label.text(), QStringLiteral("es nuestra motivación."));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name),
+            QStringLiteral("es nuestra motivación."));
+        QVERIFY(!label.grab().isNull()); // paints mid-morph
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!label.isMorphing());
+        QCOMPARE(label.progress(), 1.0);
+
+        // Setting the same text again is no change.
+        label.setText(QStringLiteral("es nuestra motivación."));
+        QVERIFY(!label.isMorphing());
+
+        // A new text in the middle of a morph ends the old one and starts from the text shown.
+        label.setText(QStringLiteral("Su satisfacción"));
+        label.setText(QStringLiteral("es nuestra motivación."));
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(started.count(), 3);
+        QTRY_COMPARE(finished.count(), 3);
+    }
+};
+
+NUV_TEST_MAIN(TestKitLabels)
+#include "tst_kitlabels.moc"
