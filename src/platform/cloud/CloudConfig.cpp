@@ -1,0 +1,143 @@
+#include "platform/cloud/CloudConfig.h"
+
+#include "platform/app/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace platform::cloud {
+
+namespace {
+
+void warn(QStringList *warnings, const QString &line)
+{
+    if (warnings)
+        warnings->append(line);
+}
+
+// A file overrides only the settings it holds with the right type; a file that cannot be read
+// as a JSON object changes nothing at all.
+void applyFile(CloudConfig &config, const QString &file, bool optional, QStringList *warnings)
+{
+    QFile f(file);
+    if (!f.exists()) {
+        if (!optional)
+            warn(warnings, QStringLiteral("%1: missing").arg(file));
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        warn(warnings, QStringLiteral("%1: unreadable (%2); ignored").arg(file, f.errorString()));
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        warn(warnings,
+            QStringLiteral("%1: not a JSON object (%2); ignored")
+                .arg(file,
+                    error.error != QJsonParseError::NoError ? error.errorString()
+                                                            : QStringLiteral("wrong type")));
+        return;
+    }
+    const QJsonObject obj = doc.object();
+    CloudConfig next = config;
+    auto text = [&](const char *name, QString *out) {
+        const QJsonValue v = obj.value(QLatin1String(name));
+        if (v.isUndefined())
+            return;
+        if (v.isString())
+            *out = v.toString();
+        else
+            warn(warnings, QStringLiteral("%1: \"%2\" is not text; ignored").arg(file, QLatin1String(name)));
+    };
+    auto number = [&](const char *name, int *out, int min) {
+        const QJsonValue v = obj.value(QLatin1String(name));
+        if (v.isUndefined())
+            return;
+        if (v.isDouble() && v.toDouble() >= min && v.toDouble() <= 1e9 && v.toDouble() == int(v.toDouble()))
+            *out = int(v.toDouble());
+        else
+            warn(warnings,
+                QStringLiteral("%1: \"%2\" is not a valid number; ignored").arg(file, QLatin1String(name)));
+    };
+    text("projectId", &next.projectId);
+    text("hostedDir", &next.hostedDir);
+    text("mapsApiKey", &next.mapsApiKey);
+    text("updateUrl", &next.updateUrl);
+    number("passwordOpsLimit", &next.passwordOpsLimit, 1);
+    number("passwordMemLimitKiB", &next.passwordMemLimitKiB, 8);
+    number("pollIntervalMs", &next.pollIntervalMs, 10);
+    const QJsonValue persistence = obj.value(QLatin1String("persistence"));
+    if (persistence.isBool())
+        next.persistence = persistence.toBool();
+    // A relative hosted directory in a file means one beside the data.
+    if (!next.hostedDir.isEmpty() && next.hostedDir != config.hostedDir
+        && QDir::isRelativePath(next.hostedDir))
+        next.hostedDir = QDir(Paths::dataDir()).absoluteFilePath(next.hostedDir);
+    config = next;
+}
+
+void applyEnvironment(CloudConfig &config, QStringList *warnings)
+{
+    auto text = [](const char *name, QString *out) {
+        if (qEnvironmentVariableIsSet(name))
+            *out = qEnvironmentVariable(name);
+    };
+    auto number = [&](const char *name, int *out, int min) {
+        if (!qEnvironmentVariableIsSet(name))
+            return;
+        bool ok = false;
+        const int v = qEnvironmentVariable(name).trimmed().toInt(&ok);
+        if (ok && v >= min)
+            *out = v;
+        else
+            warn(warnings, QStringLiteral("%1: not a valid number; ignored").arg(QLatin1String(name)));
+    };
+    QString hosted;
+    text("NUVAPP_HOSTED_DIR", &hosted);
+    if (!hosted.isEmpty())
+        config.hostedDir = QDir::current().absoluteFilePath(hosted);
+    text("NUVAPP_MAPS_API_KEY", &config.mapsApiKey);
+    text("NUVAPP_UPDATE_URL", &config.updateUrl);
+    number("NUVAPP_PASSWORD_OPSLIMIT", &config.passwordOpsLimit, 1);
+    number("NUVAPP_PASSWORD_MEMLIMIT_KIB", &config.passwordMemLimitKiB, 8);
+}
+
+void applyArguments(CloudConfig &config, const QStringList &arguments, QStringList *warnings)
+{
+    const QString option = QStringLiteral("--hosted-dir");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        QString dir;
+        if (arg == option) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
+                warn(warnings, QStringLiteral("--hosted-dir needs a directory; ignored"));
+                continue;
+            }
+            dir = arguments.at(++i);
+        } else if (arg.startsWith(option + QLatin1Char('='))) {
+            dir = arg.mid(option.size() + 1);
+        } else {
+            continue;
+        }
+        if (!dir.isEmpty())
+            config.hostedDir = QDir::current().absoluteFilePath(dir);
+    }
+}
+
+} // namespace
+
+CloudConfig CloudConfig::load(const QStringList &arguments, QStringList *warnings)
+{
+    CloudConfig config;
+    applyFile(config, QStringLiteral(":/cloud-config.json"), false, warnings);
+    applyFile(config, QDir(Paths::dataDir()).filePath(QStringLiteral("cloud-config.json")), true, warnings);
+    applyEnvironment(config, warnings);
+    applyArguments(config, arguments, warnings);
+    return config;
+}
+
+} // namespace platform::cloud

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/cloud/CloudError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace platform::cloud {
+
+// What the database client needs of the service that holds the tree. The embedded backend keeps it
+// in a shared SQLite file; a networked server can take its place behind the same calls.
+class DatabaseBackend
+{
+public:
+    virtual ~DatabaseBackend() = default;
+
+    virtual CloudError open() = 0;
+    virtual bool isOpen() const = 0;
+    virtual QVariant value(const QString &path, CloudError *error) = 0;
+    // Atomic: every entry (path relative to base -> value) or none.
+    virtual CloudError update(const QString &base, const QVariantMap &values) = 0;
+    // The change feed: a position, and what was written after one.
+    virtual qint64 lastChange() = 0;
+    virtual QStringList changesSince(qint64 after, qint64 *latest, bool *complete) = 0;
+};
+
+} // namespace platform::cloud

@@ -1,0 +1,47 @@
+#pragma once
+
+// Internal state of Database, shared by its two source files. Not for use elsewhere.
+
+#include "platform/cloud/ChangePoller.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/DatabaseBackend.h"
+#include "platform/cloud/LocalCache.h"
+#include "platform/cloud/ObserverRegistry.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace platform::cloud {
+
+struct Database::Private
+{
+    struct WaitingCompletion
+    {
+        QPointer<QObject> context;
+        bool given = false;
+        Completion fn;
+    };
+
+    Options options;
+    Seam seam;
+    std::unique_ptr<DatabaseBackend> backend;
+    LocalCache cache;
+    ObserverRegistry observers;
+    ChangePoller *poller = nullptr;
+    bool connected = false;
+    bool workScheduled = false;
+    std::set<QString> dirty;
+    bool dirtyAll = false;
+    std::set<QString> reload;
+    std::map<qint64, WaitingCompletion> completions;
+
+    // The value the client can answer for path now: nullopt when the local copy has nothing whole
+    // there (a read then waits for the backend).
+    std::optional<QVariant> localValue(const QString &path) const;
+};
+
+} // namespace platform::cloud

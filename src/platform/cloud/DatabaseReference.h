@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/DataSnapshot.h"
+#include "platform/cloud/ObserverRegistry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace platform::cloud {
+
+class Database;
+
+using ObserverHandle = quint64;
+using Completion = std::function<void(const CloudError &error)>;
+
+// A place in the hosted tree. Cheap to copy; it holds a path, not data.
+//
+//   auto ref = Database::database().reference();
+//   ref.child("Users").childKey(uid).child("Folio").observe(this, [this](const DataSnapshot &s) {...});
+//   ref.child("Servicio").childKey(empresa).setValue(record, [](const CloudError &e) {...}, this);
+//
+// child() takes a literal "/"-separated path (empty segments ignored); childKey() takes exactly one
+// key and is the only way to put data (a company name, a serial number, a scanned code) into a
+// path: an empty key or one holding / . # $ [ ] or a control character gives an invalid reference,
+// never a shorter or deeper path. Every operation on an invalid reference completes with
+// InvalidPath, later, and touches nothing.
+//
+// Callbacks run later on the GUI thread, never inside the call that caused them. A completion given
+// a context object, and an observation given an owner, are dropped when that object is destroyed.
+class DatabaseReference
+{
+public:
+    DatabaseReference() = default;
+
+    bool isValid() const { return valid_; }
+    // Why the reference is invalid; empty when it is valid.
+    QString problem() const { return problem_; }
+    // The normalized path: "/" for the root, "/a/b" otherwise.
+    QString path() const { return path_; }
+    QString key() const;
+    Database *database() const { return db_.data(); }
+
+    DatabaseReference child(const QString &path) const;
+    DatabaseReference childKey(const QString &key) const;
+    DatabaseReference parent() const;
+    DatabaseReference root() const;
+
+    // Replaces the node (null or an empty map deletes it). The completion fires once the backend
+    // has committed the write; while offline that is after reconnection.
+    void setValue(const QVariant &value, Completion completion = {}, QObject *context = nullptr) const;
+    // Replaces several relative paths ("Equipos/S1/Marca") in one atomic step.
+    void updateChildValues(
+        const QVariantMap &values, Completion completion = {}, QObject *context = nullptr) const;
+    void removeValue(Completion completion = {}, QObject *context = nullptr) const;
+
+    // Continuous: the current value first, then one delivery per change of the value here (a write
+    // above or below counts, a write that changes nothing does not). Returns 0 on an invalid
+    // reference, whose onError then runs instead.
+    ObserverHandle observe(QObject *owner, SnapshotCallback callback, ErrorCallback onError = {}) const;
+    // One delivery, then the observation ends.
+    void observeSingleEvent(QObject *owner, SnapshotCallback callback, ErrorCallback onError = {}) const;
+    void removeObserver(ObserverHandle handle) const;
+    void removeAllObservers() const;
+
+    bool operator==(const DatabaseReference &other) const
+    {
+        return db_ == other.db_ && path_ == other.path_ && valid_ == other.valid_;
+    }
+
+private:
+    friend class Database;
+    DatabaseReference(Database *db, const QString &path, const QString &problem);
+    bool isInfo() const;
+    bool refuse(const Completion &completion, QObject *context, const QString &why = {}) const;
+
+    QPointer<Database> db_;
+    QString path_;
+    QString problem_;
+    bool valid_ = false;
+};
+
+} // namespace platform::cloud

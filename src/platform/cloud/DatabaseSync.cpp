@@ -1,0 +1,147 @@
+// The client's work step, run on the main queue after anything changed: waiting writes go to the
+// backend in order, observed nodes are read afresh where needed, and observers hear of real changes.
+
+#include "platform/cloud/Database.h"
+
+#include "platform/app/Log.h"
+#include "platform/app/MainQueue.h"
+#include "platform/cloud/DatabasePrivate.h"
+#include "platform/cloud/backend/TreePath.h"
+#include "platform/cloud/backend/TreeValue.h"
+
+#include <algorithm>
+
+namespace platform::cloud {
+
+void Database::flush()
+{
+    while (d->connected) {
+        const auto w = d->cache.firstPending();
+        if (!w)
+            return;
+        const auto injected = d->seam.takeCall();
+        const CloudError error = injected ? *injected : d->backend->update(w->base, w->values);
+        d->cache.dropPending(w->id);
+        if (error) {
+            qCWarning(lcCloud) << "write refused:" << error.message;
+            // The copy showed the write already; put back what the backend holds.
+            for (const QString &p : w->paths())
+                reloadFromBackend(p);
+        }
+        complete(w->id, error);
+    }
+}
+
+void Database::reloadFromBackend(const QString &path)
+{
+    CloudError error;
+    const QVariant value = d->backend->value(path, &error);
+    if (error) {
+        qCWarning(lcCloud) << "cannot read" << path << ":" << error.message;
+        return;
+    }
+    if (CloudError err = d->cache.replaceFromServer(path, value)) {
+        qCWarning(lcCloud) << "cannot keep" << path << "in the local copy:" << err.message;
+        return;
+    }
+    d->dirty.insert(path);
+}
+
+void Database::load()
+{
+    // Single reads are calls of their own: the seam may refuse them.
+    for (quint64 id : d->observers.ids()) {
+        auto *o = d->observers.find(id);
+        if (!o || !o->single || !o->needsLoad)
+            continue;
+        if (const auto injected = d->seam.takeCall()) {
+            ErrorCallback onError = o->onError;
+            d->observers.remove(id);
+            if (onError)
+                onError(*injected);
+        }
+    }
+    QStringList paths = d->observers.outermostPaths(true);
+    for (const QString &p : d->reload) {
+        if (!paths.contains(p))
+            paths.append(p);
+    }
+    d->reload.clear();
+    std::sort(
+        paths.begin(), paths.end(), [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    QStringList loaded;
+    for (const QString &p : paths) {
+        const bool covered = std::any_of(loaded.cbegin(), loaded.cend(),
+            [&](const QString &l) { return TreePath::isAncestorOrSelf(l, p); });
+        if (covered)
+            continue;
+        reloadFromBackend(p);
+        loaded.append(p);
+    }
+    for (quint64 id : d->observers.ids()) {
+        auto *o = d->observers.find(id);
+        if (o && o->needsLoad && std::any_of(loaded.cbegin(), loaded.cend(), [&](const QString &l) {
+                return TreePath::isAncestorOrSelf(l, o->path);
+            }))
+            o->needsLoad = false;
+    }
+}
+
+void Database::deliver()
+{
+    const std::set<QString> dirty = std::move(d->dirty);
+    const bool all = d->dirtyAll;
+    d->dirty.clear();
+    d->dirtyAll = false;
+    // Callbacks may add or remove observations, so each one is looked up again.
+    for (quint64 id : d->observers.ids()) {
+        auto *o = d->observers.find(id);
+        if (!o)
+            continue;
+        if (o->ownerGone()) {
+            d->observers.remove(id);
+            continue;
+        }
+        // Connected, an observation waits for its first read from the backend.
+        if (d->connected && o->needsLoad)
+            continue;
+        const bool touched = all || !o->delivered
+            || std::any_of(dirty.cbegin(), dirty.cend(),
+                [&](const QString &p) { return TreePath::related(p, o->path); });
+        if (!touched)
+            continue;
+        const auto value = d->localValue(o->path);
+        if (!value)
+            continue;
+        if (o->delivered && TreeValue::equal(o->last, *value))
+            continue;
+        o->delivered = true;
+        o->last = *value;
+        const SnapshotCallback callback = o->callback;
+        const QString key = o->path == QLatin1String("/") ? QString() : TreePath::lastKey(o->path);
+        if (o->single)
+            d->observers.remove(id);
+        if (callback)
+            callback(DataSnapshot(key, *value));
+    }
+}
+
+void Database::complete(qint64 id, const CloudError &error)
+{
+    auto it = d->completions.find(id);
+    if (it == d->completions.end())
+        return;
+    Private::WaitingCompletion waiting = std::move(it->second);
+    d->completions.erase(it);
+    if (!waiting.fn)
+        return;
+    QPointer<QObject> context = waiting.given ? waiting.context : QPointer<QObject>(this);
+    Completion fn = std::move(waiting.fn);
+    // Always from the main queue, even when the seam releases held completions inside a call.
+    d->seam.complete([context, fn, error] {
+        if (context)
+            MainQueue::async(context.data(), [fn, error] { fn(error); });
+    });
+}
+
+} // namespace platform::cloud

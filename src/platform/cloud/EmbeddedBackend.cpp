@@ -1,0 +1,36 @@
+#include "platform/cloud/EmbeddedBackend.h"
+
+namespace platform::cloud {
+
+EmbeddedBackend::EmbeddedBackend(const QString &hostedDir)
+    : dir_(hostedDir)
+{ }
+
+CloudError EmbeddedBackend::open()
+{
+    if (store_.isOpen())
+        return {};
+    return store_.open(dir_);
+}
+
+QVariant EmbeddedBackend::value(const QString &path, CloudError *error)
+{
+    return store_.value(path, error);
+}
+
+CloudError EmbeddedBackend::update(const QString &base, const QVariantMap &values)
+{
+    return store_.update(base, values);
+}
+
+qint64 EmbeddedBackend::lastChange()
+{
+    return store_.lastChange();
+}
+
+QStringList EmbeddedBackend::changesSince(qint64 after, qint64 *latest, bool *complete)
+{
+    return store_.changesSince(after, latest, complete);
+}
+
+} // namespace platform::cloud

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/cloud/DatabaseBackend.h"
+#include "platform/cloud/backend/TreeStore.h"
+
+namespace platform::cloud {
+
+// The backend in the hosted directory (<hostedDir>/database.sqlite), shared by every process that
+// names the same directory.
+class EmbeddedBackend : public DatabaseBackend
+{
+public:
+    explicit EmbeddedBackend(const QString &hostedDir);
+
+    CloudError open() override;
+    bool isOpen() const override { return store_.isOpen(); }
+    QVariant value(const QString &path, CloudError *error) override;
+    CloudError update(const QString &base, const QVariantMap &values) override;
+    qint64 lastChange() override;
+    QStringList changesSince(qint64 after, qint64 *latest, bool *complete) override;
+
+private:
+    QString dir_;
+    TreeStore store_;
+};
+
+} // namespace platform::cloud

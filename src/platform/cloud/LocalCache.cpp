@@ -1,0 +1,194 @@
+#include "platform/cloud/LocalCache.h"
+
+#include "platform/app/Log.h"
+#include "platform/cloud/backend/TreeRows.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace platform::cloud {
+
+namespace {
+
+CloudError sqlError(const QSqlQuery &q)
+{
+    return CloudError::make(
+        CloudError::WriteFailed, QStringLiteral("local copy: %1").arg(q.lastError().text()));
+}
+
+} // namespace
+
+QString LocalCache::fileNameIn(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("cloud-cache.sqlite"));
+}
+
+CloudError LocalCache::open(const QString &file)
+{
+    if (file != QLatin1String(":memory:"))
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    if (CloudError err = store_.openFile(file, TreeStore::Options { false }))
+        return err;
+    QSqlQuery q(store_.connection());
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS known (path TEXT PRIMARY KEY) WITHOUT ROWID"))
+        || !q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pending (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                  "base TEXT NOT NULL, body BLOB NOT NULL)"))) {
+        const CloudError err = sqlError(q);
+        store_.close();
+        return err;
+    }
+    return {};
+}
+
+QVariant LocalCache::value(const QString &path) const
+{
+    return store_.value(path);
+}
+
+bool LocalCache::isKnown(const QString &path) const
+{
+    QSqlQuery q(store_.connection());
+    q.prepare(QStringLiteral("SELECT 1 FROM known WHERE path = ?"));
+    for (QString p = path;; p = TreePath::parent(p)) {
+        q.bindValue(0, p);
+        if (q.exec() && q.next())
+            return true;
+        if (p == QLatin1String("/"))
+            return false;
+    }
+}
+
+CloudError LocalCache::markKnown(const QString &path)
+{
+    // What lies below a known path is known with it; its own entries would only slow the look-up.
+    const TreeRows::Range range = TreeRows::below(path);
+    QSqlQuery q(store_.connection());
+    q.prepare(QStringLiteral("DELETE FROM known WHERE path > ? AND path < ?"));
+    q.addBindValue(range.low);
+    q.addBindValue(range.high);
+    if (!q.exec())
+        return sqlError(q);
+    q.prepare(QStringLiteral("INSERT OR IGNORE INTO known (path) VALUES (?)"));
+    q.addBindValue(path);
+    if (!q.exec())
+        return sqlError(q);
+    return {};
+}
+
+qint64 LocalCache::applyLocal(const PendingWrite &write, CloudError *error)
+{
+    auto fail = [&](const CloudError &e) {
+        store_.rollback();
+        if (error)
+            *error = e;
+        return qint64(0);
+    };
+    if (CloudError err = store_.begin())
+        return fail(err);
+    if (CloudError err = store_.update(write.base, write.values))
+        return fail(err);
+    for (const QString &p : write.paths()) {
+        if (CloudError err = markKnown(p))
+            return fail(err);
+    }
+    QSqlQuery q(store_.connection());
+    q.prepare(QStringLiteral("INSERT INTO pending (base, body) VALUES (?, ?)"));
+    q.addBindValue(write.base);
+    q.addBindValue(write.encode());
+    if (!q.exec())
+        return fail(sqlError(q));
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (CloudError err = store_.commit())
+        return fail(err);
+    return id;
+}
+
+CloudError LocalCache::replaceFromServer(const QString &path, const QVariant &value)
+{
+    if (CloudError err = store_.begin())
+        return err;
+    CloudError err = store_.set(path, value);
+    if (!err)
+        err = reapplyOver(path);
+    if (!err)
+        err = markKnown(path);
+    if (err) {
+        store_.rollback();
+        return err;
+    }
+    return store_.commit();
+}
+
+// Puts back, in queue order, what the waiting writes say about `path`: an entry below it as written,
+// an entry above it only for the part that falls on `path` (the rest of that entry may since have
+// been overwritten by a later write elsewhere).
+CloudError LocalCache::reapplyOver(const QString &path)
+{
+    for (const PendingWrite &w : pending()) {
+        for (auto it = w.values.cbegin(); it != w.values.cend(); ++it) {
+            const QString full = TreePath::append(w.base, it.key());
+            CloudError err;
+            if (TreePath::isAncestorOrSelf(path, full)) {
+                err = store_.set(full, it.value());
+            } else if (TreePath::isAncestorOrSelf(full, path)) {
+                const QString below = path.mid(full == QLatin1String("/") ? 0 : full.size());
+                err = store_.set(path, TreeValue::at(it.value(), *TreePath::split(below)));
+            }
+            if (err)
+                return err;
+        }
+    }
+    return {};
+}
+
+QList<PendingWrite> LocalCache::pending() const
+{
+    QList<PendingWrite> list;
+    QSqlQuery q(store_.connection());
+    if (!q.exec(QStringLiteral("SELECT id, base, body FROM pending ORDER BY id")))
+        return list;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (auto w = PendingWrite::decode(id, q.value(1).toString(), q.value(2).toByteArray()))
+            list.append(*w);
+        else
+            qCWarning(lcCloud) << "dropping an unreadable waiting write" << id;
+    }
+    return list;
+}
+
+std::optional<PendingWrite> LocalCache::firstPending()
+{
+    QSqlQuery q(store_.connection());
+    while (q.exec(QStringLiteral("SELECT id, base, body FROM pending ORDER BY id LIMIT 1")) && q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (auto w = PendingWrite::decode(id, q.value(1).toString(), q.value(2).toByteArray()))
+            return w;
+        // A damaged entry cannot be sent; keeping it would block every write behind it.
+        qCWarning(lcCloud) << "dropping an unreadable waiting write" << id;
+        q.finish();
+        dropPending(id);
+    }
+    return std::nullopt;
+}
+
+int LocalCache::pendingCount() const
+{
+    QSqlQuery q(store_.connection());
+    if (q.exec(QStringLiteral("SELECT count(*) FROM pending")) && q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+void LocalCache::dropPending(qint64 id)
+{
+    QSqlQuery q(store_.connection());
+    q.prepare(QStringLiteral("DELETE FROM pending WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec())
+        qCWarning(lcCloud) << "cannot drop a sent write from the local queue:" << q.lastError().text();
+}
+
+} // namespace platform::cloud

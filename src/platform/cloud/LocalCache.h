@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/PendingWrite.h"
+#include "platform/cloud/backend/TreeStore.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace platform::cloud {
+
+// The client's local copy of the hosted tree: what it has read from the backend, with its own
+// waiting writes laid over it, and the queue of those writes in order. Kept in
+// <dataDir>/cloud-cache.sqlite when persistence is on (so waiting writes survive a restart), in
+// memory otherwise.
+//
+// A path is "known" when its whole subtree came from the backend or from a local write of it; only
+// known paths are answered locally, since a partly copied node would read as a wrong value.
+class LocalCache
+{
+public:
+    static QString fileNameIn(const QString &dataDir); // <dataDir>/cloud-cache.sqlite
+
+    // file: a path, or ":memory:".
+    CloudError open(const QString &file);
+    bool isOpen() const { return store_.isOpen(); }
+
+    QVariant value(const QString &path) const;
+    bool isKnown(const QString &path) const;
+
+    // Lays a local write over the copy and queues it; returns its queue id (0 on error).
+    qint64 applyLocal(const PendingWrite &write, CloudError *error);
+    // Replaces the copy of path with the backend's value, keeps the waiting writes that touch it on
+    // top, and marks it known.
+    CloudError replaceFromServer(const QString &path, const QVariant &value);
+
+    std::optional<PendingWrite> firstPending();
+    QList<PendingWrite> pending() const;
+    int pendingCount() const;
+    void dropPending(qint64 id);
+
+private:
+    CloudError markKnown(const QString &path);
+    CloudError reapplyOver(const QString &path);
+
+    mutable TreeStore store_;
+};
+
+} // namespace platform::cloud
