@@ -4,6 +4,7 @@
 #include "platform/app/MainQueue.h"
 #include "platform/ui/Theme.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,6 +110,13 @@ void StyledButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
+void StyledButton::focusInEvent(QFocusEvent *event)
+{
+    // The ring marks keyboard focus only.
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QPushButton::focusInEvent(event);
+}
+
 qreal StyledButton::effectiveRadius(const QRectF &r) const
 {
     const qreal half = qMin(r.width(), r.height()) / 2.0;
@@ -154,7 +162,7 @@ void StyledButton::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
     }
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         p.setPen(QPen(withAlpha(Theme::accent(), 110), 2.0));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r, radius, radius);

@@ -1,0 +1,69 @@
+#include "NuvTest.h"
+
+#include "platform/ui/ProgressRing.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+
+#include <limits>
+
+using namespace platform;
+
+class TestProgressRing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void valueIsKeptInRange_data()
+    {
+        QTest::addColumn<qreal>("asked");
+        QTest::addColumn<qreal>("kept");
+        QTest::addColumn<QString>("percentage");
+        QTest::newRow("in range") << 0.45 << 0.45 << "45 %";
+        QTest::newRow("complete") << 1.0 << 1.0 << "100 %";
+        QTest::newRow("above") << 3.0 << 1.0 << "100 %";
+        QTest::newRow("below") << -0.5 << 0.0 << "0 %";
+        QTest::newRow("not a number") << std::numeric_limits<qreal>::quiet_NaN() << 0.0 << "0 %";
+    }
+
+    void valueIsKeptInRange()
+    {
+        QFETCH(qreal, asked);
+        QFETCH(qreal, kept);
+        QFETCH(QString, percentage);
+        ProgressRing ring;
+        ring.setValue(0.2);
+        ring.setValue(asked);
+        QCOMPARE(ring.value(), kept);
+        // Without animations the ring shows the value at once.
+        QCOMPARE(ring.shownValue(), kept);
+        QCOMPARE(ring.percentageText(), percentage);
+        QVERIFY(!ring.grab().isNull());
+    }
+
+    void readsAsAProgressBar()
+    {
+        ProgressRing ring;
+        ring.setAccessibleName(QStringLiteral("Servicios del mes"));
+        ring.setValue(0.3);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&ring);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::ProgressBar);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Servicios del mes"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("30 %"));
+    }
+
+    void signalsOnlyRealChanges()
+    {
+        ProgressRing ring;
+        QSignalSpy changed(&ring, &ProgressRing::valueChanged);
+        ring.setValue(0.5);
+        ring.setValue(0.5);
+        ring.setValue(7.0);
+        ring.setValue(1.0);
+        QCOMPARE(changed.count(), 2);
+    }
+};
+
+NUV_TEST_MAIN(TestProgressRing)
+#include "tst_progressring.moc"
