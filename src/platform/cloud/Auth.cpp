@@ -1,0 +1,339 @@
+#include "platform/cloud/Auth.h"
+
+#include "platform/app/Clock.h"
+#include "platform/app/Connectivity.h"
+#include "platform/app/Log.h"
+#include "platform/app/MainQueue.h"
+#include "platform/app/Paths.h"
+#include "platform/cloud/AuthSession.h"
+#include "platform/cloud/backend/AccountStore.h"
+#include "platform/cloud/backend/EmailAddress.h"
+#include "platform/cloud/backend/Outbox.h"
+#include "platform/cloud/backend/PasswordHash.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace platform::cloud {
+namespace {
+
+PasswordHash::Cost &hashCost()
+{
+    static PasswordHash::Cost cost = [] {
+        const CloudConfig defaults;
+        return PasswordHash::Cost { defaults.passwordOpsLimit, defaults.passwordMemLimitKiB };
+    }();
+    return cost;
+}
+
+struct OpenAccounts
+{
+    QString dir;
+    std::unique_ptr<AccountStore> store;
+};
+
+OpenAccounts &openAccounts()
+{
+    // Closed with the application object: the SQL driver registry does not outlive it.
+    static OpenAccounts *open = [] {
+        qAddPostRoutine([] { openAccounts().store.reset(); });
+        return new OpenAccounts;
+    }();
+    return *open;
+}
+
+// The account store of the hosted directory in use now; reopened when that directory changes.
+AccountStore &accounts()
+{
+    OpenAccounts &open = openAccounts();
+    const QString dir = Paths::hostedDir();
+    if (!open.store || open.dir != dir) {
+        open.store.reset();
+        open.store = std::make_unique<AccountStore>(dir);
+        open.dir = dir;
+        if (!open.store->isOpen())
+            qCWarning(lcAuth) << "account store unavailable:" << open.store->errorString();
+    }
+    return *open.store;
+}
+
+// Hashing takes a noticeable moment by design, so it runs on the thread pool; the result comes
+// back through the event loop, and is dropped if the Auth object has gone meanwhile.
+template<typename R, typename Work, typename Done> void offGuiThread(QObject *owner, Work work, Done done)
+{
+    QPointer<QObject> guard(owner);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
+        R result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done = std::move(done), result = std::move(result)]() mutable {
+                if (guard)
+                    done(std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+qsizetype characterCount(const QString &text)
+{
+    return text.toUcs4().size();
+}
+
+CloudError make(int code, const char *message)
+{
+    return CloudError::make(code, QString::fromLatin1(message));
+}
+
+} // namespace
+
+Auth::Auth(QObject *parent)
+    : QObject(parent)
+{ }
+
+Auth::~Auth() = default;
+
+Auth &Auth::auth()
+{
+    static Auth *instance = new Auth(QCoreApplication::instance());
+    return *instance;
+}
+
+Seam &Auth::seam()
+{
+    static Seam s;
+    return s;
+}
+
+void Auth::configure(const CloudConfig &config)
+{
+    hashCost() = PasswordHash::Cost { config.passwordOpsLimit, config.passwordMemLimitKiB };
+}
+
+void Auth::resetForTests()
+{
+    seam().reset();
+    openAccounts().store.reset();
+    openAccounts().dir.clear();
+    auth().forgetCachedSession();
+}
+
+void Auth::forgetCachedSession()
+{
+    user_.reset();
+    loadedFrom_.clear();
+}
+
+std::optional<User> Auth::currentUser() const
+{
+    const QString dataDir = Paths::dataDir();
+    if (loadedFrom_ != dataDir) {
+        user_ = AuthSession::load(dataDir);
+        loadedFrom_ = dataDir;
+    }
+    return user_;
+}
+
+void Auth::deliver(const Context &context, std::function<void()> fn)
+{
+    MainQueue::async(this, [context, fn = std::move(fn)] {
+        seam().complete([context, fn] {
+            if (!context.gone())
+                fn();
+        });
+    });
+}
+
+void Auth::failUser(const Context &context, const UserCompletion &completion, const CloudError &error)
+{
+    qCInfo(lcAuth) << "request refused:" << error.code << error.message;
+    deliver(context, [completion, error] {
+        if (completion)
+            completion(std::nullopt, error);
+    });
+}
+
+void Auth::failPlain(const Context &context, const ErrorCompletion &completion, const CloudError &error)
+{
+    qCInfo(lcAuth) << "request refused:" << error.code << error.message;
+    deliver(context, [completion, error] {
+        if (completion)
+            completion(error);
+    });
+}
+
+std::optional<CloudError> Auth::serviceCallError(bool needsNetwork)
+{
+    if (auto injected = seam().takeCall())
+        return injected;
+    if (needsNetwork && Connectivity::instance().airplaneMode())
+        return make(CloudError::NetworkError, "network error: the device is offline");
+    return std::nullopt;
+}
+
+void Auth::setSignedIn(const User &user)
+{
+    const bool changed = currentUser() != user;
+    const QString dataDir = Paths::dataDir();
+    QString why;
+    if (!AuthSession::save(dataDir, user, &why))
+        qCWarning(lcAuth) << "session not kept for the next start:" << why;
+    user_ = user;
+    loadedFrom_ = dataDir;
+    qCInfo(lcAuth) << "signed in" << user.uid();
+    if (changed)
+        Q_EMIT currentUserChanged();
+}
+
+void Auth::createUser(
+    const QString &email, const QString &password, UserCompletion completion, QObject *context)
+{
+    if (auto e = serviceCallError(true))
+        return failUser(context, completion, *e);
+    if (!EmailAddress::isValid(email))
+        return failUser(context, completion, make(CloudError::InvalidEmail, "invalid address"));
+    if (characterCount(password) < 6)
+        return failUser(context, completion, make(CloudError::WeakPassword, "password under 6 characters"));
+    CloudError lookup;
+    if (accounts().byEmail(email, &lookup))
+        return failUser(context, completion, make(CloudError::EmailAlreadyInUse, "address already in use"));
+    if (lookup)
+        return failUser(context, completion, lookup);
+
+    const PasswordHash::Cost cost = hashCost();
+    offGuiThread<QByteArray>(
+        this, [password, cost] { return PasswordHash::make(password, cost); },
+        [this, email, completion, ctx = Context(context)](QByteArray hash) {
+            // The account is made even when the screen that asked has gone; only its completion is
+            // dropped.
+            if (hash.isEmpty())
+                return failUser(ctx, completion, make(CloudError::WriteFailed, "password hashing failed"));
+            Account account;
+            if (CloudError e = accounts().create(email, hash, Clock::now(), &account))
+                return failUser(ctx, completion, e);
+            const User user(account.uid, account.email, account.verified);
+            setSignedIn(user);
+            deliver(ctx, [completion, user] {
+                if (completion)
+                    completion(user, CloudError::none());
+            });
+        });
+}
+
+void Auth::signIn(const QString &email, const QString &password, UserCompletion completion, QObject *context)
+{
+    if (auto e = serviceCallError(true))
+        return failUser(context, completion, *e);
+    if (!EmailAddress::isValid(email))
+        return failUser(context, completion, make(CloudError::InvalidEmail, "invalid address"));
+    CloudError lookup;
+    const std::optional<Account> account = accounts().byEmail(email, &lookup);
+    if (lookup)
+        return failUser(context, completion, lookup);
+    if (!account)
+        return failUser(context, completion, make(CloudError::UserNotFound, "no account for this address"));
+
+    const QByteArray hash = account->passwordHash;
+    const QString uid = account->uid;
+    offGuiThread<bool>(
+        this, [hash, password] { return PasswordHash::verify(hash, password); },
+        [this, uid, completion, ctx = Context(context)](bool matches) {
+            if (!matches)
+                return failUser(ctx, completion, make(CloudError::WrongPassword, "wrong password"));
+            // Read again: a verification applied while the hash was checked must show.
+            CloudError e;
+            const std::optional<Account> fresh = accounts().byUid(uid, &e);
+            if (!fresh)
+                return failUser(ctx, completion, e ? e : make(CloudError::UserNotFound, "account removed"));
+            const User user(fresh->uid, fresh->email, fresh->verified);
+            setSignedIn(user);
+            deliver(ctx, [completion, user] {
+                if (completion)
+                    completion(user, CloudError::none());
+            });
+        });
+}
+
+CloudError Auth::signOut()
+{
+    if (auto e = serviceCallError(false))
+        return *e;
+    QString why;
+    if (!AuthSession::clear(Paths::dataDir(), &why)) {
+        qCWarning(lcAuth) << "sign-out failed:" << why;
+        return CloudError::make(CloudError::WriteFailed, QStringLiteral("could not end the session: ") + why);
+    }
+    const bool wasSignedIn = currentUser().has_value();
+    user_.reset();
+    loadedFrom_ = Paths::dataDir();
+    qCInfo(lcAuth) << "signed out";
+    if (wasSignedIn)
+        Q_EMIT currentUserChanged();
+    return {};
+}
+
+void Auth::reloadUser(UserCompletion completion, QObject *context)
+{
+    if (auto e = serviceCallError(true))
+        return failUser(context, completion, *e);
+    const std::optional<User> current = currentUser();
+    if (!current)
+        return failUser(context, completion, make(CloudError::UserNotFound, "nobody is signed in"));
+    CloudError e;
+    const std::optional<Account> account = accounts().byUid(current->uid(), &e);
+    if (!account)
+        return failUser(context, completion, e ? e : make(CloudError::UserNotFound, "account removed"));
+    const User user(account->uid, account->email, account->verified);
+    if (user != *current)
+        setSignedIn(user);
+    deliver(context, [completion, user] {
+        if (completion)
+            completion(user, CloudError::none());
+    });
+}
+
+void Auth::sendEmailVerification(ErrorCompletion completion, QObject *context)
+{
+    if (auto e = serviceCallError(true))
+        return failPlain(context, completion, *e);
+    const std::optional<User> current = currentUser();
+    if (!current)
+        return failPlain(context, completion, make(CloudError::UserNotFound, "nobody is signed in"));
+    CloudError e;
+    const std::optional<Account> account = accounts().byUid(current->uid(), &e);
+    if (!account)
+        return failPlain(context, completion, e ? e : make(CloudError::UserNotFound, "account removed"));
+    Outbox outbox(accounts());
+    if (CloudError posted = outbox.post(OutboxMail::Kind::Verify, account->email, Clock::now()))
+        return failPlain(context, completion, posted);
+    qCInfo(lcAuth) << "verification mail queued for" << account->uid;
+    deliver(context, [completion] {
+        if (completion)
+            completion(CloudError::none());
+    });
+}
+
+void Auth::sendPasswordReset(const QString &email, ErrorCompletion completion, QObject *context)
+{
+    if (auto e = serviceCallError(true))
+        return failPlain(context, completion, *e);
+    if (!EmailAddress::isValid(email))
+        return failPlain(context, completion, make(CloudError::InvalidEmail, "invalid address"));
+    CloudError e;
+    const std::optional<Account> account = accounts().byEmail(email, &e);
+    if (!account)
+        return failPlain(
+            context, completion, e ? e : make(CloudError::UserNotFound, "no account for this address"));
+    Outbox outbox(accounts());
+    if (CloudError posted = outbox.post(OutboxMail::Kind::Reset, account->email, Clock::now()))
+        return failPlain(context, completion, posted);
+    qCInfo(lcAuth) << "password-reset mail queued for" << account->uid;
+    deliver(context, [completion] {
+        if (completion)
+            completion(CloudError::none());
+    });
+}
+
+} // namespace platform::cloud

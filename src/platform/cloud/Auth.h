@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/cloud/CloudConfig.h"
+#include "platform/cloud/CloudError.h"
+#include "platform/cloud/Seam.h"
+#include "platform/cloud/User.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace platform::cloud {
+
+class AccountStore;
+
+// The authentication client: e-mail and password accounts of the hosted services.
+//
+//   Auth::auth().signIn(email, password, [this](const std::optional<User> &user, const CloudError &e) {
+//       if (e.code == CloudError::WrongPassword) ...
+//   }, this);
+//
+// Every completion runs later on the GUI thread, never inside the call, and is dropped when its
+// context object is gone. In airplane mode the calls that need the service (create, sign in, reload,
+// the two mails) fail with NetworkError (17020); the current user and signing out are local.
+class Auth : public QObject
+{
+    Q_OBJECT
+public:
+    using UserCompletion = std::function<void(const std::optional<User> &user, const CloudError &error)>;
+    using ErrorCompletion = std::function<void(const CloudError &error)>;
+
+    explicit Auth(QObject *parent = nullptr);
+    ~Auth() override;
+
+    // The instance the application uses.
+    static Auth &auth();
+
+    // The signed-in user, kept across restarts; empty when signed out.
+    std::optional<User> currentUser() const;
+
+    // Creates the account and signs it in. InvalidEmail, WeakPassword (under 6 characters),
+    // EmailAlreadyInUse.
+    void createUser(
+        const QString &email, const QString &password, UserCompletion completion, QObject *context = nullptr);
+    // InvalidEmail, UserNotFound, WrongPassword. Refreshes the verified flag.
+    void signIn(
+        const QString &email, const QString &password, UserCompletion completion, QObject *context = nullptr);
+    // Local: forgets the session. Fails (and stays signed in) only when the session file cannot be
+    // removed.
+    CloudError signOut();
+    // Fetches the current user's verified flag and address from the service.
+    void reloadUser(UserCompletion completion, QObject *context = nullptr);
+    // A verification mail to the current user's address; UserNotFound when nobody is signed in.
+    void sendEmailVerification(ErrorCompletion completion, QObject *context = nullptr);
+    // InvalidEmail, UserNotFound.
+    void sendPasswordReset(const QString &email, ErrorCompletion completion, QObject *context = nullptr);
+
+    // The hashing cost (passwordOpsLimit, passwordMemLimitKiB); tests lower it to stay fast.
+    static void configure(const CloudConfig &config);
+
+    // Test seam: fail the next call, hold completions, count calls (every call but currentUser).
+    static Seam &seam();
+    // Clears the seam, closes the backend files and makes the shared instance read its session again.
+    static void resetForTests();
+
+Q_SIGNALS:
+    // Sign-in, account creation, sign-out, or a reload that changed the user.
+    void currentUserChanged();
+
+private:
+    // The object a completion belongs to; a completion whose object has gone is dropped.
+    struct Context
+    {
+        QPointer<QObject> object;
+        bool given = false;
+        Context(QObject *o = nullptr)
+            : object(o)
+            , given(o != nullptr)
+        { }
+        bool gone() const { return given && !object; }
+    };
+
+    void deliver(const Context &context, std::function<void()> fn);
+    void failUser(const Context &context, const UserCompletion &completion, const CloudError &error);
+    void failPlain(const Context &context, const ErrorCompletion &completion, const CloudError &error);
+    // The injected or airplane-mode error this call must fail with, if any; counts the call.
+    std::optional<CloudError> serviceCallError(bool needsNetwork);
+    void setSignedIn(const User &user);
+    void forgetCachedSession();
+
+    mutable std::optional<User> user_;
+    mutable QString loadedFrom_;
+};
+
+} // namespace platform::cloud

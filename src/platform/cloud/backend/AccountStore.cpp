@@ -1,0 +1,181 @@
+#include "platform/cloud/backend/AccountStore.h"
+
+#include "platform/cloud/backend/EmailAddress.h"
+#include "platform/cloud/backend/RandomId.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace platform::cloud {
+namespace {
+
+const QString selectColumns
+    = QStringLiteral("SELECT uid, email, password_hash, verified, created FROM accounts");
+
+Account fromRow(const QSqlQuery &q)
+{
+    Account a;
+    a.uid = q.value(0).toString();
+    a.email = q.value(1).toString();
+    a.passwordHash = q.value(2).toString().toLatin1();
+    a.verified = q.value(3).toInt() != 0;
+    a.created = QDateTime::fromString(q.value(4).toString(), Qt::ISODateWithMs);
+    return a;
+}
+
+CloudError failed(const QSqlQuery &q)
+{
+    return CloudError::make(CloudError::WriteFailed, q.lastError().text());
+}
+
+} // namespace
+
+AccountStore::AccountStore(const QString &hostedDir)
+{
+    sql_.open(hostedDir + QLatin1Char('/') + fileName(),
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS accounts ("
+                         " uid TEXT PRIMARY KEY,"
+                         " email TEXT NOT NULL,"
+                         " email_key TEXT NOT NULL UNIQUE,"
+                         " password_hash TEXT NOT NULL,"
+                         " verified INTEGER NOT NULL DEFAULT 0,"
+                         " created TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS outbox ("
+                           " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " kind TEXT NOT NULL,"
+                           " address TEXT NOT NULL,"
+                           " address_key TEXT NOT NULL,"
+                           " token TEXT NOT NULL,"
+                           " created TEXT NOT NULL)") },
+        true);
+}
+
+CloudError AccountStore::unavailable() const
+{
+    return CloudError::make(
+        CloudError::Unavailable, QStringLiteral("account store unavailable: %1").arg(sql_.errorString()));
+}
+
+CloudError AccountStore::create(
+    const QString &email, const QByteArray &passwordHash, const QDateTime &created, Account *out)
+{
+    if (!isOpen())
+        return unavailable();
+    CloudError lookup;
+    if (byEmail(email, &lookup))
+        return CloudError::make(CloudError::EmailAlreadyInUse, QStringLiteral("address already in use"));
+    if (lookup)
+        return lookup;
+
+    Account a;
+    a.email = email;
+    a.passwordHash = passwordHash;
+    a.created = created.toUTC();
+    // A clash of two random 28-character identifiers is not expected, but costs only a retry.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        a.uid = RandomId::userId();
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("INSERT INTO accounts (uid, email, email_key, password_hash, verified,"
+                                 " created) VALUES (?, ?, ?, ?, 0, ?)"));
+        q.addBindValue(a.uid);
+        q.addBindValue(email);
+        q.addBindValue(EmailAddress::key(email));
+        q.addBindValue(QString::fromLatin1(passwordHash));
+        q.addBindValue(a.created.toString(Qt::ISODateWithMs));
+        if (q.exec()) {
+            if (out)
+                *out = a;
+            return {};
+        }
+        // Another process may have registered the address between the lookup and the insert.
+        if (byEmail(email))
+            return CloudError::make(CloudError::EmailAlreadyInUse, QStringLiteral("address already in use"));
+        if (byUid(a.uid))
+            continue;
+        return failed(q);
+    }
+    return CloudError::make(CloudError::WriteFailed, QStringLiteral("no free user identifier"));
+}
+
+std::optional<Account> AccountStore::findOne(
+    const QString &column, const QString &value, CloudError *error) const
+{
+    if (!isOpen()) {
+        if (error)
+            *error = unavailable();
+        return std::nullopt;
+    }
+    QSqlQuery q(database());
+    q.prepare(selectColumns + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?"));
+    q.addBindValue(value);
+    if (!q.exec()) {
+        if (error)
+            *error = failed(q);
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    return fromRow(q);
+}
+
+std::optional<Account> AccountStore::byEmail(const QString &email, CloudError *error) const
+{
+    return findOne(QStringLiteral("email_key"), EmailAddress::key(email), error);
+}
+
+std::optional<Account> AccountStore::byUid(const QString &uid, CloudError *error) const
+{
+    return findOne(QStringLiteral("uid"), uid, error);
+}
+
+QList<Account> AccountStore::all(CloudError *error) const
+{
+    QList<Account> out;
+    if (!isOpen()) {
+        if (error)
+            *error = unavailable();
+        return out;
+    }
+    QSqlQuery q(database());
+    if (!q.exec(selectColumns + QStringLiteral(" ORDER BY created, email_key"))) {
+        if (error)
+            *error = failed(q);
+        return out;
+    }
+    while (q.next())
+        out << fromRow(q);
+    return out;
+}
+
+CloudError AccountStore::setVerified(const QString &uid, bool verified)
+{
+    if (!isOpen())
+        return unavailable();
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("UPDATE accounts SET verified = ? WHERE uid = ?"));
+    q.addBindValue(verified ? 1 : 0);
+    q.addBindValue(uid);
+    if (!q.exec())
+        return failed(q);
+    if (q.numRowsAffected() == 0)
+        return CloudError::make(CloudError::UserNotFound, QStringLiteral("no such user"));
+    return {};
+}
+
+CloudError AccountStore::setPasswordHash(const QString &uid, const QByteArray &passwordHash)
+{
+    if (!isOpen())
+        return unavailable();
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE uid = ?"));
+    q.addBindValue(QString::fromLatin1(passwordHash));
+    q.addBindValue(uid);
+    if (!q.exec())
+        return failed(q);
+    if (q.numRowsAffected() == 0)
+        return CloudError::make(CloudError::UserNotFound, QStringLiteral("no such user"));
+    return {};
+}
+
+} // namespace platform::cloud

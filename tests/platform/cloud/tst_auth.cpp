@@ -1,0 +1,448 @@
+#include "NuvTest.h"
+
+#include "CloudCtlRunner.h"
+#include "platform/app/Connectivity.h"
+#include "platform/app/FileOps.h"
+#include "platform/app/Paths.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/AuthSession.h"
+#include "platform/cloud/backend/AccountStore.h"
+#include "platform/cloud/backend/Outbox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace platform;
+using namespace platform::cloud;
+
+namespace {
+
+struct Outcome
+{
+    bool done = false;
+    int deliveries = 0;
+    std::optional<User> user;
+    CloudError error;
+};
+using OutcomePtr = std::shared_ptr<Outcome>;
+
+Auth::UserCompletion recordUser(const OutcomePtr &o)
+{
+    return [o](const std::optional<User> &user, const CloudError &error) {
+        o->done = true;
+        ++o->deliveries;
+        o->user = user;
+        o->error = error;
+    };
+}
+
+Auth::ErrorCompletion recordError(const OutcomePtr &o)
+{
+    return [o](const CloudError &error) {
+        o->done = true;
+        ++o->deliveries;
+        o->error = error;
+    };
+}
+
+QList<OutboxMail> outboxMails()
+{
+    AccountStore accounts(Paths::hostedDir());
+    return Outbox(accounts).list();
+}
+
+} // namespace
+
+class TestAuth : public QObject
+{
+    Q_OBJECT
+
+    const QString email = QStringLiteral("ana.soto@taller.mx");
+    const QString password = QStringLiteral("secreto-1");
+
+    OutcomePtr create(const QString &address, const QString &pass, QObject *context = nullptr)
+    {
+        auto o = std::make_shared<Outcome>();
+        Auth::auth().createUser(address, pass, recordUser(o), context);
+        return o;
+    }
+
+    OutcomePtr signIn(const QString &address, const QString &pass, Auth &auth = Auth::auth())
+    {
+        auto o = std::make_shared<Outcome>();
+        auth.signIn(address, pass, recordUser(o));
+        return o;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        CloudConfig cheap;
+        cheap.passwordOpsLimit = 1;
+        cheap.passwordMemLimitKiB = 8;
+        Auth::configure(cheap);
+    }
+
+    void init()
+    {
+        nuvtest::freshDataDir(QString::fromLatin1(QTest::currentTestFunction()));
+        Connectivity::instance().setAirplaneMode(false);
+        FileOps::resetFailures();
+        Auth::resetForTests();
+    }
+
+    void createUserSignsInWithHashedPasswordAndPrivateSession()
+    {
+        QSignalSpy changed(&Auth::auth(), &Auth::currentUserChanged);
+        auto o = create(email, password);
+        QVERIFY2(!o->done, "the completion must come later, not inside the call");
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, int(CloudError::None));
+        QVERIFY(o->user);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{28}$")).match(o->user->uid()).hasMatch());
+        QCOMPARE(o->user->email(), email);
+        QVERIFY(!o->user->isEmailVerified());
+        QCOMPARE(Auth::auth().currentUser(), o->user);
+        QCOMPARE(changed.count(), 1);
+
+        const QString session = AuthSession::filePath(Paths::dataDir());
+        // Owner, group and other bits only: the "user" ones say what the running user may do.
+        QCOMPARE(QFileInfo(session).permissions() & QFileDevice::Permissions(0x7077),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile sessionFile(session);
+        QVERIFY(sessionFile.open(QIODevice::ReadOnly));
+        QVERIFY(!sessionFile.readAll().contains(password.toUtf8()));
+
+        // The accounts file holds a hash, never the password, and only its owner can read it.
+        const QString accountsFile = Paths::hostedDir() + QStringLiteral("/auth.sqlite");
+        QFile db(accountsFile);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const QByteArray bytes = db.readAll() + [&] {
+            QFile wal(accountsFile + QStringLiteral("-wal"));
+            return wal.open(QIODevice::ReadOnly) ? wal.readAll() : QByteArray();
+        }();
+        QVERIFY(!bytes.contains(password.toUtf8()));
+        QVERIFY(bytes.contains("$argon2id$"));
+        QVERIFY(!(QFileInfo(accountsFile).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+    }
+
+    void createUserRefusals_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("address in use, other letter case") << "ANA.SOTO@taller.mx"
+                                                           << "otra-clave" << false << 17007;
+        QTest::newRow("no at sign") << "ana.taller.mx"
+                                    << "secreto-1" << false << 17008;
+        QTest::newRow("no domain dot") << "ana@taller"
+                                       << "secreto-1" << false << 17008;
+        QTest::newRow("two at signs") << "ana@@taller.mx"
+                                      << "secreto-1" << false << 17008;
+        QTest::newRow("leading space") << " ana@taller.mx"
+                                       << "secreto-1" << false << 17008;
+        QTest::newRow("empty address") << ""
+                                       << "secreto-1" << false << 17008;
+        QTest::newRow("five characters") << "beto@taller.mx"
+                                         << "12345" << false << 17026;
+        QTest::newRow("five accented characters") << "beto@taller.mx"
+                                                  << "ñandú" << false << 17026;
+        QTest::newRow("empty password") << "beto@taller.mx"
+                                        << "" << false << 17026;
+        QTest::newRow("airplane mode") << "beto@taller.mx"
+                                       << "secreto-1" << true << 17020;
+    }
+
+    void createUserRefusals()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, pass);
+        QFETCH(bool, offline);
+        QFETCH(int, code);
+        auto first = create(email, password);
+        QTRY_VERIFY(first->done);
+        QVERIFY(Auth::auth().signOut().code == CloudError::None);
+
+        Connectivity::instance().setAirplaneMode(offline);
+        auto o = create(address, pass);
+        QVERIFY(!o->done);
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, code);
+        QVERIFY(!o->user);
+        QVERIFY(!Auth::auth().currentUser());
+        QCOMPARE(AccountStore(Paths::hostedDir()).all().size(), 1);
+    }
+
+    void sixCharacterPasswordIsEnough()
+    {
+        auto o = create(email, QStringLiteral("ñandú!"));
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, int(CloudError::None));
+    }
+
+    void signInRefusals_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("no such user") << "nadie@taller.mx"
+                                      << "secreto-1" << false << 17011;
+        QTest::newRow("wrong password") << "ana.soto@taller.mx"
+                                        << "secreto-2" << false << 17009;
+        QTest::newRow("empty password") << "ana.soto@taller.mx"
+                                        << "" << false << 17009;
+        QTest::newRow("invalid address") << "ana.soto"
+                                         << "secreto-1" << false << 17008;
+        QTest::newRow("empty address") << ""
+                                       << "" << false << 17008;
+        QTest::newRow("airplane mode") << "ana.soto@taller.mx"
+                                       << "secreto-1" << true << 17020;
+    }
+
+    void signInRefusals()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, pass);
+        QFETCH(bool, offline);
+        QFETCH(int, code);
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        QVERIFY(!Auth::auth().signOut());
+
+        Connectivity::instance().setAirplaneMode(offline);
+        auto o = signIn(address, pass);
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, code);
+        QVERIFY(!Auth::auth().currentUser());
+    }
+
+    void signInIgnoresLetterCaseOfAddress()
+    {
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        QVERIFY(!Auth::auth().signOut());
+        auto o = signIn(email.toUpper(), password);
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, int(CloudError::None));
+        QCOMPARE(o->user->uid(), made->user->uid());
+    }
+
+    void verificationMailAppliedByAdministratorShowsAtNextSignIn()
+    {
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+
+        auto sent = std::make_shared<Outcome>();
+        Auth::auth().sendEmailVerification(recordError(sent));
+        QTRY_VERIFY(sent->done);
+        QCOMPARE(sent->error.code, int(CloudError::None));
+        const QList<OutboxMail> mails = outboxMails();
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails.first().kind, OutboxMail::Kind::Verify);
+        QCOMPARE(mails.first().address, email);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(mails.first().token).hasMatch());
+        QCOMPARE(mails.first().created, nuvtest::startTime().toUTC());
+
+        const auto run = nuvtest::cloudctl(
+            { QStringLiteral("--hosted-dir"), Paths::hostedDir(), QStringLiteral("verify"), email });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(outboxMails().isEmpty());
+        // The device's copy changes only when it asks the service again.
+        QVERIFY(!Auth::auth().currentUser()->isEmailVerified());
+
+        QVERIFY(!Auth::auth().signOut());
+        auto o = signIn(email, password);
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, int(CloudError::None));
+        QVERIFY(o->user->isEmailVerified());
+        QVERIFY(Auth::auth().currentUser()->isEmailVerified());
+    }
+
+    void reloadUserPicksUpVerification()
+    {
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        AccountStore(Paths::hostedDir()).setVerified(made->user->uid(), true);
+        QSignalSpy changed(&Auth::auth(), &Auth::currentUserChanged);
+
+        auto o = std::make_shared<Outcome>();
+        Auth::auth().reloadUser(recordUser(o));
+        QTRY_VERIFY(o->done);
+        QVERIFY(o->user->isEmailVerified());
+        QVERIFY(Auth::auth().currentUser()->isEmailVerified());
+        QCOMPARE(changed.count(), 1);
+        // and it is what a restart finds
+        QVERIFY(Auth().currentUser()->isEmailVerified());
+    }
+
+    void verificationMailNeedsSignedInUserAndNetwork()
+    {
+        auto o = std::make_shared<Outcome>();
+        Auth::auth().sendEmailVerification(recordError(o));
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, int(CloudError::UserNotFound));
+
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        Connectivity::instance().setAirplaneMode(true);
+        auto offline = std::make_shared<Outcome>();
+        Auth::auth().sendEmailVerification(recordError(offline));
+        QTRY_VERIFY(offline->done);
+        QCOMPARE(offline->error.code, int(CloudError::NetworkError));
+        QVERIFY(outboxMails().isEmpty());
+    }
+
+    void passwordResetAppliedByAdministrator()
+    {
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        QVERIFY(!Auth::auth().signOut());
+
+        auto sent = std::make_shared<Outcome>();
+        Auth::auth().sendPasswordReset(email, recordError(sent));
+        QVERIFY(!sent->done);
+        QTRY_VERIFY(sent->done);
+        QCOMPARE(sent->error.code, int(CloudError::None));
+        QCOMPARE(outboxMails().size(), 1);
+        QCOMPARE(outboxMails().first().kind, OutboxMail::Kind::Reset);
+
+        const auto run = nuvtest::cloudctl(
+            { QStringLiteral("--hosted-dir"), Paths::hostedDir(), QStringLiteral("set-password"), email },
+            "nueva-clave\n");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(outboxMails().isEmpty());
+
+        auto old = signIn(email, password);
+        QTRY_VERIFY(old->done);
+        QCOMPARE(old->error.code, 17009);
+        auto fresh = signIn(email, QStringLiteral("nueva-clave"));
+        QTRY_VERIFY(fresh->done);
+        QCOMPARE(fresh->error.code, int(CloudError::None));
+        QCOMPARE(fresh->user->uid(), made->user->uid());
+    }
+
+    void passwordResetRefusals_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("code");
+        QTest::newRow("empty address") << "" << false << 17008;
+        QTest::newRow("invalid address") << "ana soto@taller.mx" << false << 17008;
+        QTest::newRow("no such user") << "nadie@taller.mx" << false << 17011;
+        QTest::newRow("airplane mode") << "ana.soto@taller.mx" << true << 17020;
+    }
+
+    void passwordResetRefusals()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, offline);
+        QFETCH(int, code);
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        Connectivity::instance().setAirplaneMode(offline);
+        auto o = std::make_shared<Outcome>();
+        Auth::auth().sendPasswordReset(address, recordError(o));
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, code);
+        QVERIFY(outboxMails().isEmpty());
+    }
+
+    void sessionKeptAcrossRestartAndGoneAfterSignOut()
+    {
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        {
+            Auth restarted;
+            QCOMPARE(restarted.currentUser(), made->user);
+        }
+        QSignalSpy changed(&Auth::auth(), &Auth::currentUserChanged);
+        QCOMPARE(Auth::auth().signOut().code, int(CloudError::None));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!Auth::auth().currentUser());
+        QVERIFY(!QFileInfo::exists(AuthSession::filePath(Paths::dataDir())));
+        Auth restarted;
+        QVERIFY(!restarted.currentUser());
+    }
+
+    void airplaneModeKeepsCurrentUserAndSignOutLocal()
+    {
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        Connectivity::instance().setAirplaneMode(true);
+
+        auto o = signIn(email, password);
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, int(CloudError::NetworkError));
+        QCOMPARE(Auth::auth().currentUser(), made->user);
+
+        QCOMPARE(Auth::auth().signOut().code, int(CloudError::None));
+        QVERIFY(!Auth::auth().currentUser());
+    }
+
+    void failedSignOutKeepsTheUser()
+    {
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        FileOps::failNext(FileOps::Op::Remove);
+        QVERIFY(Auth::auth().signOut().isError());
+        QCOMPARE(Auth::auth().currentUser(), made->user);
+        QCOMPARE(Auth().currentUser(), made->user);
+        QCOMPARE(Auth::auth().signOut().code, int(CloudError::None));
+        QVERIFY(!Auth::auth().currentUser());
+    }
+
+    void damagedSessionFileCountsAsSignedOut()
+    {
+        QFile f(AuthSession::filePath(Paths::dataDir()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"uid\": 12, garbage");
+        f.close();
+        Auth::resetForTests();
+        QVERIFY(!Auth::auth().currentUser());
+
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        QCOMPARE(Auth().currentUser(), made->user);
+    }
+
+    void seamFailsHoldsAndCounts()
+    {
+        Auth::seam().failNext(CloudError::make(CloudError::NetworkError, QStringLiteral("injected")));
+        auto failed = create(email, password);
+        QTRY_VERIFY(failed->done);
+        QCOMPARE(failed->error.code, int(CloudError::NetworkError));
+        QVERIFY(AccountStore(Paths::hostedDir()).all().isEmpty());
+
+        Auth::seam().setHolding(true);
+        auto held = create(email, password);
+        // The account is made; only the answer waits.
+        QTRY_COMPARE(Auth::seam().heldCount(), 1);
+        QVERIFY(Auth::auth().currentUser());
+        QVERIFY(!held->done);
+        Auth::seam().release();
+        QVERIFY(held->done);
+        QCOMPARE(held->deliveries, 1);
+        QCOMPARE(Auth::seam().calls(), 2);
+    }
+
+    void completionDroppedWithItsContext()
+    {
+        auto *screen = new QObject;
+        auto o = create(email, password, screen);
+        delete screen;
+        QTRY_VERIFY(Auth::auth().currentUser());
+        QCoreApplication::processEvents();
+        QVERIFY(!o->done);
+    }
+};
+
+NUV_TEST_MAIN(TestAuth)
+#include "tst_auth.moc"

@@ -1,0 +1,332 @@
+#include "NuvTest.h"
+
+#include "platform/app/Connectivity.h"
+#include "platform/app/Paths.h"
+#include "platform/cloud/DataFetch.h"
+#include "platform/cloud/Storage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+using namespace platform;
+using namespace platform::cloud;
+
+namespace {
+
+struct Upload
+{
+    bool done = false;
+    std::optional<StorageMetadata> metadata;
+    CloudError error;
+};
+
+struct Address
+{
+    bool done = false;
+    QUrl url;
+    CloudError error;
+};
+
+QString localFile(const QString &name, const QByteArray &contents)
+{
+    const QString path = Paths::documentPath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(contents);
+    return path;
+}
+
+std::shared_ptr<Upload> put(const StorageReference &ref, const QString &local, QObject *context = nullptr)
+{
+    auto u = std::make_shared<Upload>();
+    ref.putFile(
+        local,
+        [u](const std::optional<StorageMetadata> &m, const CloudError &e) {
+            u->done = true;
+            u->metadata = m;
+            u->error = e;
+        },
+        context);
+    return u;
+}
+
+std::shared_ptr<Address> address(const StorageReference &ref)
+{
+    auto a = std::make_shared<Address>();
+    ref.downloadURL([a](const QUrl &url, const CloudError &e) {
+        a->done = true;
+        a->url = url;
+        a->error = e;
+    });
+    return a;
+}
+
+// Every file below root, relative to it.
+QStringList filesUnder(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestStorage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        nuvtest::freshDataDir(QStringLiteral("case/data"));
+        Connectivity::instance().setAirplaneMode(false);
+        Storage::resetForTests();
+    }
+
+    void roundTripWithOddNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("sheet path") << "Acme S.A./SN 1/NUV_7-3-2019_9-5"
+                                    << "Acme S.A./SN 1/NUV_7-3-2019_9-5";
+        QTest::newRow("climbs out") << "../../../escape.pdf"
+                                    << "../../../escape.pdf";
+        QTest::newRow("climbs inside") << "Acme/../../NUV_1"
+                                       << "Acme/../../NUV_1";
+        QTest::newRow("dot segments") << "./././."
+                                      << "./././.";
+        QTest::newRow("drive and colons") << "C:\\Windows:NUV_1"
+                                          << "C:\\Windows:NUV_1";
+        QTest::newRow("empty segments") << "//Acme//SN 1/"
+                                        << "Acme/SN 1";
+        QTest::newRow("accents") << "Compañía Ñandú/Número 7/NUV_1"
+                                 << "Compañía Ñandú/Número 7/NUV_1";
+    }
+
+    void roundTripWithOddNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stored);
+        const QString dataDir = Paths::dataDir();
+        const QString outside = QFileInfo(dataDir).absolutePath();
+        const QStringList outsideBefore = filesUnder(outside);
+        const QByteArray contents = "%PDF-1.4 " + path.toUtf8();
+        const QString local = localFile(QStringLiteral("sheet.pdf"), contents);
+
+        auto u = put(Storage::storage().reference().child(path), local);
+        QVERIFY(!u->done);
+        QTRY_VERIFY(u->done);
+        QCOMPARE(u->error.code, int(CloudError::None));
+        QCOMPARE(u->metadata->path, stored);
+        QCOMPARE(u->metadata->size, contents.size());
+        QCOMPARE(u->metadata->updated, nuvtest::startTime().toUTC());
+
+        // The caller may delete its file at once; the store has its own copy.
+        QVERIFY(QFile::remove(local));
+        auto a = address(Storage::storage().reference(path));
+        QVERIFY(!a->done);
+        QTRY_VERIFY(a->done);
+        QCOMPARE(a->error.code, int(CloudError::None));
+        QCOMPARE(a->url.scheme(), QStringLiteral("file"));
+        const QString blob = a->url.toLocalFile();
+        QVERIFY2(blob.startsWith(Paths::hostedDir() + QStringLiteral("/storage/")), qPrintable(blob));
+        QVERIFY(!(QFileInfo(blob).permissions()
+            & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+
+        CloudError fetchError;
+        QCOMPARE(DataFetch::contentsOf(a->url, &fetchError), contents);
+        QVERIFY(!fetchError);
+
+        // Nothing was written anywhere but the store: no file named after the key, in or out.
+        QCOMPARE(filesUnder(outside).size(), outsideBefore.size() + filesUnder(dataDir).size());
+        for (const QString &f : filesUnder(dataDir))
+            QVERIFY2(f.startsWith(QStringLiteral("hosted/storage")), qPrintable(f));
+    }
+
+    void replacementServesTheNewestAndKeepsOneCopy()
+    {
+        const StorageReference ref = Storage::storage().reference(QStringLiteral("Acme/SN1/NUV_1"));
+        auto first = put(ref, localFile(QStringLiteral("a.pdf"), "first"));
+        QTRY_VERIFY(first->done);
+        auto second = put(ref, localFile(QStringLiteral("b.pdf"), "second version"));
+        QTRY_VERIFY(second->done);
+        QCOMPARE(second->error.code, int(CloudError::None));
+
+        auto a = address(ref);
+        QTRY_VERIFY(a->done);
+        QCOMPARE(DataFetch::contentsOf(a->url), QByteArray("second version"));
+        const QStringList blobs
+            = QDir(Paths::hostedDir() + QStringLiteral("/storage")).entryList(QDir::Files);
+        QCOMPARE(blobs.size(), 1);
+    }
+
+    void sameNameUnderOtherFoldersStaysApart()
+    {
+        auto one = put(Storage::storage().reference(QStringLiteral("A/S/NUV_1")), localFile("1.pdf", "one"));
+        auto two = put(Storage::storage().reference(QStringLiteral("A/S2/NUV_1")), localFile("2.pdf", "two"));
+        QTRY_VERIFY(one->done && two->done);
+        auto a = address(Storage::storage().reference(QStringLiteral("A/S/NUV_1")));
+        QTRY_VERIFY(a->done);
+        QCOMPARE(DataFetch::contentsOf(a->url), QByteArray("one"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("localExists");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("uploadCode");
+        QTest::addColumn<int>("addressCode");
+        QTest::newRow("never stored") << "Acme/SN1/NUV_9" << true << false << 0 << int(CloudError::NotFound);
+        QTest::newRow("missing local file")
+            << "Acme/SN1/NUV_9" << false << false << int(CloudError::NotFound) << int(CloudError::NotFound);
+        QTest::newRow("root") << "//" << true << false << int(CloudError::InvalidPath)
+                              << int(CloudError::InvalidPath);
+        QTest::newRow("airplane mode") << "Acme/SN1/NUV_9" << true << true << int(CloudError::NetworkError)
+                                       << int(CloudError::NetworkError);
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, localExists);
+        QFETCH(bool, offline);
+        QFETCH(int, uploadCode);
+        QFETCH(int, addressCode);
+        const QString local = localExists ? localFile(QStringLiteral("x.pdf"), "x")
+                                          : Paths::documentPath(QStringLiteral("gone.pdf"));
+        Connectivity::instance().setAirplaneMode(offline);
+        const StorageReference ref = Storage::storage().reference(path);
+        if (uploadCode) {
+            auto u = put(ref, local);
+            QTRY_VERIFY(u->done);
+            QCOMPARE(u->error.code, uploadCode);
+            QVERIFY(!u->metadata);
+        }
+        auto a = address(ref);
+        QTRY_VERIFY(a->done);
+        QCOMPARE(a->error.code, addressCode);
+        QVERIFY(a->url.isEmpty());
+    }
+
+    void copyGoneFromDiskIsNotFound()
+    {
+        const StorageReference ref = Storage::storage().reference(QStringLiteral("Acme/SN1/NUV_1"));
+        auto u = put(ref, localFile(QStringLiteral("a.pdf"), "pdf"));
+        QTRY_VERIFY(u->done);
+        QDir storage(Paths::hostedDir() + QStringLiteral("/storage"));
+        for (const QString &blob : storage.entryList(QDir::Files))
+            QVERIFY(storage.remove(blob));
+        auto a = address(ref);
+        QTRY_VERIFY(a->done);
+        QCOMPARE(a->error.code, int(CloudError::NotFound));
+    }
+
+    void dataFetch_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing file")
+            << QUrl::fromLocalFile(QStringLiteral("/nonexistent/NUV_1")) << int(CloudError::NotFound);
+        QTest::newRow("a directory") << QUrl::fromLocalFile(QDir::tempPath()) << int(CloudError::NotFound);
+        QTest::newRow("web address") << QUrl(QStringLiteral("https://example.invalid/NUV_1"))
+                                     << int(CloudError::InvalidPath);
+        QTest::newRow("empty") << QUrl() << int(CloudError::InvalidPath);
+    }
+
+    void dataFetch()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(int, code);
+        CloudError error;
+        QVERIFY(DataFetch::contentsOf(url, &error).isEmpty());
+        QCOMPARE(error.code, code);
+    }
+
+    void seamFailsHoldsAndCounts()
+    {
+        const StorageReference ref = Storage::storage().reference(QStringLiteral("Acme/SN1/NUV_1"));
+        const QString local = localFile(QStringLiteral("a.pdf"), "pdf");
+        Storage::seam().failNext(CloudError::make(CloudError::WriteFailed, QStringLiteral("injected")));
+        auto failed = put(ref, local);
+        QTRY_VERIFY(failed->done);
+        QCOMPARE(failed->error.code, int(CloudError::WriteFailed));
+        auto missing = address(ref);
+        QTRY_VERIFY(missing->done);
+        QCOMPARE(missing->error.code, int(CloudError::NotFound));
+
+        Storage::seam().setHolding(true);
+        auto held = put(ref, local);
+        QTRY_COMPARE(Storage::seam().heldCount(), 1);
+        QVERIFY(!held->done);
+        Storage::seam().setHolding(false);
+        QVERIFY(held->done);
+        QCOMPARE(held->error.code, int(CloudError::None));
+        QCOMPARE(Storage::seam().calls(), 3);
+    }
+
+    void completionDroppedWithItsContext()
+    {
+        auto *screen = new QObject;
+        auto u = put(Storage::storage().reference(QStringLiteral("A/B/C")), localFile("c.pdf", "c"), screen);
+        delete screen;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!u->done);
+        auto a = address(Storage::storage().reference(QStringLiteral("A/B/C")));
+        QTRY_VERIFY(a->done);
+        QCOMPARE(a->error.code, int(CloudError::None));
+    }
+
+    void references_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("from root") << ""
+                                   << "Acme S.A."
+                                   << "Acme S.A."
+                                   << "Acme S.A."
+                                   << "";
+        QTest::newRow("nested child") << "Acme S.A."
+                                      << "SN 1/NUV_7-3-2019_9-5"
+                                      << "Acme S.A./SN 1/NUV_7-3-2019_9-5"
+                                      << "NUV_7-3-2019_9-5"
+                                      << "Acme S.A./SN 1";
+        QTest::newRow("empty child") << "Acme"
+                                     << ""
+                                     << "Acme"
+                                     << "Acme"
+                                     << "";
+        QTest::newRow("dot dot is a key") << "Acme"
+                                          << ".."
+                                          << "Acme/.."
+                                          << ".."
+                                          << "Acme";
+    }
+
+    void references()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, child);
+        QFETCH(QString, full);
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        const StorageReference ref = Storage::storage().reference(base).child(child);
+        QCOMPARE(ref.fullPath(), full);
+        QCOMPARE(ref.name(), name);
+        QCOMPARE(ref.parent().fullPath(), parent);
+    }
+};
+
+NUV_TEST_MAIN(TestStorage)
+#include "tst_storage.moc"

@@ -1,0 +1,50 @@
+#pragma once
+
+// Runs the built cloudctl on a hosted directory, as an administrator would.
+
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+namespace nuvtest {
+
+struct CloudCtlRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline QString cloudctlPath()
+{
+    return QStringLiteral(NUV_BINARY_DIR "/cloudctl");
+}
+
+inline CloudCtlRun cloudctl(const QStringList &arguments, const QByteArray &input = {})
+{
+    CloudCtlRun run;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("NUVAPP_HOSTED_DIR"));
+    env.remove(QStringLiteral("NUVAPP_DATA_DIR"));
+    p.setProcessEnvironment(env);
+    p.start(cloudctlPath(), arguments);
+    if (!p.waitForStarted(10000)) {
+        run.err = "cloudctl did not start: " + p.errorString().toUtf8();
+        return run;
+    }
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        run.err = "cloudctl did not finish";
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = p.readAllStandardOutput();
+    run.err = p.readAllStandardError();
+    return run;
+}
+
+} // namespace nuvtest

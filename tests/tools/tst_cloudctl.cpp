@@ -1,0 +1,258 @@
+#include "NuvTest.h"
+
+#include "CloudCtlRunner.h"
+#include "platform/cloud/backend/AccountStore.h"
+#include "platform/cloud/backend/FileStore.h"
+#include "platform/cloud/backend/Outbox.h"
+#include "platform/cloud/backend/PasswordHash.h"
+#include "platform/cloud/backend/TreeStore.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace platform;
+using namespace platform::cloud;
+
+namespace {
+
+const PasswordHash::Cost cheap { 1, 8 };
+
+} // namespace
+
+// cloudctl driven as an administrator would, on a hosted directory prepared through the backend.
+class TestCloudCtl : public QObject
+{
+    Q_OBJECT
+
+    QString hosted;
+    QString anaUid;
+
+    nuvtest::CloudCtlRun ctl(QStringList args, const QByteArray &input = {})
+    {
+        args.prepend(hosted);
+        args.prepend(QStringLiteral("--hosted-dir"));
+        return nuvtest::cloudctl(args, input);
+    }
+
+    std::optional<Account> account(const QString &email) { return AccountStore(hosted).byEmail(email); }
+
+private Q_SLOTS:
+    void init()
+    {
+        const QString data = nuvtest::freshDataDir(QString::fromLatin1(QTest::currentTestFunction()));
+        hosted = data + QStringLiteral("/hosted");
+        QDir().mkpath(hosted);
+        {
+            AccountStore accounts(hosted);
+            Account ana;
+            QVERIFY(!accounts.create(QStringLiteral("ana@taller.mx"),
+                PasswordHash::make(QStringLiteral("secreto-1"), cheap), nuvtest::startTime(), &ana));
+            anaUid = ana.uid;
+            QVERIFY(!accounts.create(QStringLiteral("beto@taller.mx"),
+                PasswordHash::make(QStringLiteral("secreto-2"), cheap), nuvtest::startTime().addSecs(60)));
+            Outbox outbox(accounts);
+            QVERIFY(!outbox.post(
+                OutboxMail::Kind::Verify, QStringLiteral("ana@taller.mx"), nuvtest::startTime()));
+            QVERIFY(!outbox.post(
+                OutboxMail::Kind::Reset, QStringLiteral("beto@taller.mx"), nuvtest::startTime()));
+        }
+        {
+            TreeStore tree;
+            QVERIFY(!tree.open(hosted));
+            QVERIFY(!tree.set(QStringLiteral("/Version"), QStringLiteral("1.2")));
+            QVERIFY(!tree.set(QStringLiteral("/Estadisticas/Anual/2019/3/Preventivo"), qint64(4)));
+        }
+        {
+            const QString local = data + QStringLiteral("/local.pdf");
+            QFile f(local);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("%PDF-1.4\n\x00\x01\xff binary", 18));
+            f.close();
+            QVERIFY(!FileStore(hosted).put(
+                local, QStringLiteral("Acme S.A./SN 1/NUV_7-3-2019_9-5"), nuvtest::startTime()));
+        }
+    }
+
+    void goodAndBadCalls_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outContains");
+        QTest::addColumn<QString>("errContains");
+
+        const QByteArray none;
+        QTest::newRow("get leaf") << QStringList { "get", "/Version" } << none << 0 << "\"1.2\""
+                                  << "";
+        QTest::newRow("get subtree") << QStringList { "get", "Estadisticas/Anual" } << none << 0
+                                     << "\"Preventivo\": 4"
+                                     << "";
+        QTest::newRow("get absent") << QStringList { "get", "/Nada" } << none << 0 << "null"
+                                    << "";
+        QTest::newRow("get bad key") << QStringList { "get", "/Servicio/Acme S.A." } << none << 1 << ""
+                                     << "Acme S.A.";
+        QTest::newRow("set") << QStringList { "set", "/Version", "\"1.3\"" } << none << 0 << ""
+                             << "";
+        QTest::newRow("set bad JSON") << QStringList { "set", "/Version", "{\"a\":" } << none << 1 << ""
+                                      << "bad JSON";
+        QTest::newRow("set bad key") << QStringList { "set", "/QRDatabase/a#b", "1" } << none << 1 << ""
+                                     << "a#b";
+        QTest::newRow("set no value") << QStringList { "set", "/Version" } << none << 2 << ""
+                                      << "usage";
+        QTest::newRow("delete") << QStringList { "delete", "/Estadisticas" } << none << 0 << ""
+                                << "";
+        QTest::newRow("delete bad key") << QStringList { "delete", "/a$b" } << none << 1 << ""
+                                        << "a$b";
+        QTest::newRow("users") << QStringList { "users" } << none << 0 << "ana@taller.mx\tunverified"
+                               << "";
+        QTest::newRow("verify") << QStringList { "verify", "ANA@taller.mx" } << none << 0
+                                << "verified ana@taller.mx (1"
+                                << "";
+        QTest::newRow("verify unknown") << QStringList { "verify", "nadie@taller.mx" } << none << 1 << ""
+                                        << "no account for nadie@taller.mx";
+        QTest::newRow("set-password") << QStringList { "set-password", "beto@taller.mx", "nueva-clave" }
+                                      << none << 0 << "password set for beto@taller.mx (1"
+                                      << "";
+        QTest::newRow("set-password stdin") << QStringList { "set-password", "beto@taller.mx" }
+                                            << QByteArray("nueva-clave\n") << 0 << "password set"
+                                            << "";
+        QTest::newRow("set-password empty stdin")
+            << QStringList { "set-password", "beto@taller.mx" } << none << 1 << ""
+            << "no password";
+        QTest::newRow("set-password weak")
+            << QStringList { "set-password", "beto@taller.mx", "12345" } << none << 1 << ""
+            << "at least 6";
+        QTest::newRow("set-password unknown")
+            << QStringList { "set-password", "nadie@taller.mx", "nueva-clave" } << none << 1 << ""
+            << "no account";
+        QTest::newRow("outbox") << QStringList { "outbox" } << none << 0
+                                << "verify\tana@taller.mx\t2019-03-07T09:05:00Z"
+                                << "";
+        QTest::newRow("outbox extra argument") << QStringList { "outbox", "x" } << none << 2 << ""
+                                               << "usage";
+        QTest::newRow("files") << QStringList { "files" } << none << 0
+                               << "Acme S.A./SN 1/NUV_7-3-2019_9-5\t18\t"
+                               << "";
+        QTest::newRow("cat") << QStringList { "cat", "Acme S.A./SN 1/NUV_7-3-2019_9-5" } << none << 0
+                             << "%PDF-1.4"
+                             << "";
+        QTest::newRow("cat missing") << QStringList { "cat", "Acme S.A./SN 1/NUV_1" } << none << 1 << ""
+                                     << "no file";
+        QTest::newRow("cat root") << QStringList { "cat", "/" } << none << 1 << ""
+                                  << "non-empty path";
+        QTest::newRow("unknown command") << QStringList { "frob" } << none << 2 << ""
+                                         << "unknown command frob";
+        QTest::newRow("no command") << QStringList {} << none << 2 << ""
+                                    << "no command";
+    }
+
+    void goodAndBadCalls()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, outContains);
+        QFETCH(QString, errContains);
+        const auto run = ctl(args, input);
+        QVERIFY2(run.exitCode == exitCode, run.err.constData());
+        QVERIFY2(run.out.contains(outContains.toUtf8()), run.out.constData());
+        QVERIFY2(run.err.contains(errContains.toUtf8()), run.err.constData());
+        if (exitCode == 0)
+            QVERIFY2(run.err.isEmpty(), run.err.constData());
+    }
+
+    void writesChangeTheDatabaseAndBadOnesChangeNothing()
+    {
+        QCOMPARE(ctl({ "set", "/Servicio/Acme S:A:/Informacion", "{\"Ciudad\": \"León\", \"Activo\": true}" })
+                     .exitCode,
+            0);
+        QCOMPARE(ctl({ "set", "/Version", "{\"a\":" }).exitCode, 1);
+        QCOMPARE(ctl({ "delete", "/Estadisticas/Anual/2019" }).exitCode, 0);
+
+        TreeStore tree;
+        QVERIFY(!tree.open(hosted));
+        QCOMPARE(tree.value(QStringLiteral("/Servicio/Acme S:A:/Informacion/Ciudad")).toString(),
+            QStringLiteral("León"));
+        QCOMPARE(tree.value(QStringLiteral("/Servicio/Acme S:A:/Informacion/Activo")).toBool(), true);
+        QCOMPARE(tree.value(QStringLiteral("/Version")).toString(), QStringLiteral("1.2"));
+        QVERIFY(!tree.exists(QStringLiteral("/Estadisticas")));
+    }
+
+    void verifyAppliesOnlyThatAddressesMail()
+    {
+        QCOMPARE(ctl({ "verify", "ana@taller.mx" }).exitCode, 0);
+        QVERIFY(account(QStringLiteral("ana@taller.mx"))->verified);
+        QVERIFY(!account(QStringLiteral("beto@taller.mx"))->verified);
+        AccountStore accounts(hosted);
+        const QList<OutboxMail> left = Outbox(accounts).list();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().address, QStringLiteral("beto@taller.mx"));
+    }
+
+    void setPasswordReplacesTheHash()
+    {
+        QCOMPARE(ctl({ "set-password", "beto@taller.mx" }, "nueva clave ñ\r\n").exitCode, 0);
+        const Account beto = *account(QStringLiteral("beto@taller.mx"));
+        QVERIFY(PasswordHash::verify(beto.passwordHash, QStringLiteral("nueva clave ñ")));
+        QVERIFY(!PasswordHash::verify(beto.passwordHash, QStringLiteral("secreto-2")));
+        AccountStore accounts(hosted);
+        QCOMPARE(Outbox(accounts).list().size(), 1);
+        // Refused changes leave the old password working.
+        QCOMPARE(ctl({ "set-password", "ana@taller.mx", "corta" }).exitCode, 1);
+        QVERIFY(PasswordHash::verify(
+            account(QStringLiteral("ana@taller.mx"))->passwordHash, QStringLiteral("secreto-1")));
+    }
+
+    void listingsHideSecrets()
+    {
+        AccountStore accounts(hosted);
+        const QList<OutboxMail> mails = Outbox(accounts).list();
+        const QByteArray out = ctl({ "outbox" }).out + ctl({ "users" }).out;
+        for (const OutboxMail &m : mails)
+            QVERIFY(!out.contains(m.token.toLatin1()));
+        QVERIFY(!out.contains("argon2"));
+        QVERIFY(out.contains(anaUid.toLatin1()));
+    }
+
+    void catWritesTheExactBytes()
+    {
+        const auto run = ctl({ "cat", "//Acme S.A.//SN 1/NUV_7-3-2019_9-5" });
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("%PDF-1.4\n\x00\x01\xff binary", 18));
+    }
+
+    void directoryChoice_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errContains");
+        // DATA stands for the case's data directory, known only once init() has run.
+        QTest::newRow("data dir") << QStringList { "--data-dir", "DATA" } << 0 << "";
+        QTest::newRow("data dir with equals") << QStringList { "--data-dir=DATA" } << 0 << "";
+        QTest::newRow("hosted dir") << QStringList { "--hosted-dir", "DATA/hosted" } << 0 << "";
+        QTest::newRow("missing hosted dir")
+            << QStringList { "--hosted-dir", "DATA/nowhere" } << 1 << "no hosted directory";
+        QTest::newRow("option without value") << QStringList { "--data-dir" } << 2 << "needs a directory";
+    }
+
+    void directoryChoice()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errContains);
+        QStringList args = options;
+        args.replaceInStrings(QStringLiteral("DATA"), QFileInfo(hosted).absolutePath());
+        if (exitCode != 2)
+            args << QStringLiteral("users");
+        const auto run = nuvtest::cloudctl(args);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(errContains.toUtf8()), run.err.constData());
+        if (exitCode == 0)
+            QVERIFY(run.out.contains("ana@taller.mx"));
+        else
+            QVERIFY(!QDir(QFileInfo(hosted).absolutePath() + QStringLiteral("/nowhere")).exists());
+    }
+};
+
+NUV_TEST_MAIN(TestCloudCtl)
+#include "tst_cloudctl.moc"
