@@ -18,6 +18,21 @@ QString when(const QDateTime &t)
     return t.toUTC().toString(Qt::ISODate);
 }
 
+// The built-in cost, or the application's environment overrides of it.
+PasswordHash::Cost hashCost()
+{
+    const CloudConfig defaults;
+    PasswordHash::Cost cost { defaults.passwordOpsLimit, defaults.passwordMemLimitKiB };
+    bool ok = false;
+    const int ops = qEnvironmentVariable("NUVAPP_PASSWORD_OPSLIMIT").trimmed().toInt(&ok);
+    if (ok && ops >= 1)
+        cost.opsLimit = ops;
+    const int mem = qEnvironmentVariable("NUVAPP_PASSWORD_MEMLIMIT_KIB").trimmed().toInt(&ok);
+    if (ok && mem >= 8)
+        cost.memLimitKiB = mem;
+    return cost;
+}
+
 int users(AccountStore &accounts, Console &io)
 {
     CloudError e;
@@ -81,10 +96,8 @@ int setPassword(AccountStore &accounts, const QString &email, std::optional<QStr
         return io.fail(QStringLiteral("no password given on standard input"));
     if (password->toUcs4().size() < 6)
         return io.fail(QStringLiteral("the password must have at least 6 characters"));
-    const CloudConfig defaults;
     QString why;
-    const QByteArray hash
-        = PasswordHash::make(*password, { defaults.passwordOpsLimit, defaults.passwordMemLimitKiB }, &why);
+    const QByteArray hash = PasswordHash::make(*password, hashCost(), &why);
     if (hash.isEmpty())
         return io.fail(why);
     if (CloudError e = accounts.setPasswordHash(a->uid, hash))

@@ -27,6 +27,9 @@ inline CloudCtlRun cloudctl(const QStringList &arguments, const QByteArray &inpu
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("NUVAPP_HOSTED_DIR"));
     env.remove(QStringLiteral("NUVAPP_DATA_DIR"));
+    // Hashes at the lowest cost, so the tests stay fast; what they check does not depend on it.
+    env.insert(QStringLiteral("NUVAPP_PASSWORD_OPSLIMIT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("NUVAPP_PASSWORD_MEMLIMIT_KIB"), QStringLiteral("8"));
     p.setProcessEnvironment(env);
     p.start(cloudctlPath(), arguments);
     if (!p.waitForStarted(10000)) {

@@ -6,6 +6,7 @@
 #include "platform/app/MainQueue.h"
 #include "platform/app/Paths.h"
 #include "platform/cloud/AuthSession.h"
+#include "platform/cloud/CloudApp.h"
 #include "platform/cloud/backend/AccountStore.h"
 #include "platform/cloud/backend/EmailAddress.h"
 #include "platform/cloud/backend/Outbox.h"
@@ -20,13 +21,11 @@
 namespace platform::cloud {
 namespace {
 
-PasswordHash::Cost &hashCost()
+// The cost in force: the configured one, or the built-in defaults before configuration.
+PasswordHash::Cost hashCost()
 {
-    static PasswordHash::Cost cost = [] {
-        const CloudConfig defaults;
-        return PasswordHash::Cost { defaults.passwordOpsLimit, defaults.passwordMemLimitKiB };
-    }();
-    return cost;
+    const CloudConfig config = CloudApp::config();
+    return PasswordHash::Cost { config.passwordOpsLimit, config.passwordMemLimitKiB };
 }
 
 struct OpenAccounts
@@ -105,11 +104,6 @@ Seam &Auth::seam()
 {
     static Seam s;
     return s;
-}
-
-void Auth::configure(const CloudConfig &config)
-{
-    hashCost() = PasswordHash::Cost { config.passwordOpsLimit, config.passwordMemLimitKiB };
 }
 
 void Auth::resetForTests()

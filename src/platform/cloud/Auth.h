@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/cloud/CloudConfig.h"
 #include "platform/cloud/CloudError.h"
 #include "platform/cloud/Seam.h"
 #include "platform/cloud/User.h"
@@ -23,8 +22,10 @@ class AccountStore;
 //   }, this);
 //
 // Every completion runs later on the GUI thread, never inside the call, and is dropped when its
-// context object is gone. In airplane mode the calls that need the service (create, sign in, reload,
-// the two mails) fail with NetworkError (17020); the current user and signing out are local.
+// context object is gone. Passwords are hashed at the cost CloudApp::config() gives
+// (passwordOpsLimit, passwordMemLimitKiB; tests lower it). In airplane mode the calls that need the service
+// (create, sign in, reload, the two mails) fail with NetworkError (17020); the current user and signing out
+// are local.
 class Auth : public QObject
 {
     Q_OBJECT
@@ -57,9 +58,6 @@ public:
     void sendEmailVerification(ErrorCompletion completion, QObject *context = nullptr);
     // InvalidEmail, UserNotFound.
     void sendPasswordReset(const QString &email, ErrorCompletion completion, QObject *context = nullptr);
-
-    // The hashing cost (passwordOpsLimit, passwordMemLimitKiB); tests lower it to stay fast.
-    static void configure(const CloudConfig &config);
 
     // Test seam: fail the next call, hold completions, count calls (every call but currentUser).
     static Seam &seam();

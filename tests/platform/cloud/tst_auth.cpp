@@ -6,6 +6,7 @@
 #include "platform/app/Paths.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/AuthSession.h"
+#include "platform/cloud/CloudApp.h"
 #include "platform/cloud/backend/AccountStore.h"
 #include "platform/cloud/backend/Outbox.h"
 
@@ -84,7 +85,7 @@ private Q_SLOTS:
         CloudConfig cheap;
         cheap.passwordOpsLimit = 1;
         cheap.passwordMemLimitKiB = 8;
-        Auth::configure(cheap);
+        CloudApp::configure(cheap);
     }
 
     void init()
