@@ -1,13 +1,10 @@
 #include "NuvTest.h"
+#include "Plistlib.h"
 
 #include "platform/store/PropertyList.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QPoint>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 using namespace platform;
@@ -25,41 +22,6 @@ QByteArray readFile(const QString &path)
 QString fixturePath()
 {
     return QStringLiteral(NUV_TEST_SOURCE_DIR "/platform/store/plist_fixture.plist");
-}
-
-// Runs Python's plistlib on `data` and returns what it read, as JSON (data as hex, dates as ISO
-// text, keys in the order the file holds them). Empty when python3 is not installed.
-QByteArray readWithPlistlib(const QByteArray &data, QString *error)
-{
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        return {};
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.plist"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
-        *error = QStringLiteral("cannot write temporary file");
-        return {};
-    }
-    f.close();
-    const char *script = R"(
-import datetime, json, plistlib, sys
-def plain(v):
-    if isinstance(v, bytes): return {"data": v.hex()}
-    if isinstance(v, datetime.datetime): return {"date": v.isoformat()}
-    if isinstance(v, dict): return {"dict": [[k, plain(x)] for k, x in v.items()]}
-    if isinstance(v, list): return [plain(x) for x in v]
-    return v
-with open(sys.argv[1], "rb") as f:
-    print(json.dumps(plain(plistlib.load(f, fmt=plistlib.FMT_BINARY)), ensure_ascii=False))
-)";
-    QProcess proc;
-    proc.start(python, { QStringLiteral("-c"), QString::fromUtf8(script), path });
-    if (!proc.waitForFinished(30000) || proc.exitCode() != 0) {
-        *error = QString::fromUtf8(proc.readAllStandardError());
-        return {};
-    }
-    return proc.readAllStandardOutput().trimmed();
 }
 
 } // namespace
@@ -227,10 +189,10 @@ private Q_SLOTS:
             { "d", QByteArray("\x01\xff", 2) },
             { "t", QDateTime(QDate(2019, 3, 7), QTime(9, 5), QTimeZone::utc()) },
         }) };
-        QString error;
-        const QByteArray json = readWithPlistlib(PropertyList::encode(value).data, &error);
-        if (json.isEmpty() && error.isEmpty())
+        if (!nuvtest::hasPlistlib())
             QSKIP("python3 is not installed");
+        QString error;
+        const QByteArray json = nuvtest::readWithPlistlib(PropertyList::encode(value).data, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QByteArray expected
             = R"([{"dict": [["Filename", "NUV_7-3-2019_9-5"], ["Empresa_S", "Acme S.A. Ñandú"], )"

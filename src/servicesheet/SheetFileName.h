@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The names a sheet is found by, all from one moment (the preview's creation), every number plain
+// and unpadded: 7 March 2019 at 9:05 gives the file name NUV_7-3-2019_9-5, the date text 7:3:2019
+// and the time text 9:5. The document screens rebuild the file name from the stored date and time
+// texts, so the three must keep exactly this form.
+class SheetFileName
+{
+public:
+    // The calendar components of `moment` in local time.
+    explicit SheetFileName(const QDateTime &moment);
+    // The current moment of platform::Clock.
+    static SheetFileName now();
+
+    QString fileName() const; // NUV_7-3-2019_9-5 (no extension)
+    QString pdfFileName() const; // NUV_7-3-2019_9-5.pdf
+    QString localPdfPath() const; // in the documents directory
+    QString dateText() const; // 7:3:2019
+    QString timeText() const; // 9:5
+
+    // "NUV_" + date text + "_" + time text, each ":" turned into "-".
+    static QString fromDateAndTimeTexts(const QString &dateText, const QString &timeText);
+    // <documents>/<fileName>.pdf
+    static QString localPdfPathFor(const QString &fileName);
+    // The rendered pages: <documents>/Page1.pdf (the sheet) and Page2.pdf (the photo annex).
+    static QString renderedPagePath(int page);
+
+private:
+    int day_;
+    int month_;
+    int year_;
+    int hour_;
+    int minute_;
+};
+
+QString sheetFileName(const QDateTime &moment);
+
+// Where the sheet's PDF lies in the file store: the company name as typed ("." kept), "/", the
+// serial number, "/", the file name without extension.
+QString sheetStoragePath(const QString &companyName, const QString &serialNumber, const QString &fileName);
+// The same from a company's database key, whose ":" are turned back into ".".
+QString sheetStoragePathFromKey(
+    const QString &companyKey, const QString &serialNumber, const QString &fileName);
