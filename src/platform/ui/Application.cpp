@@ -1,0 +1,104 @@
+#include "platform/ui/Application.h"
+
+#include "platform/app/Log.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace platform {
+
+Application &Application::shared()
+{
+    static Application *app = nullptr;
+    if (!app)
+        app = new Application;
+    app->watchApplicationState();
+    return *app;
+}
+
+Application::Application() = default;
+
+void Application::watchApplicationState()
+{
+    // The application object may be asked for before the QApplication exists (main() builds the
+    // delegate first); start listening as soon as there is one.
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (watching_ || !gui)
+        return;
+    watching_ = true;
+    lastState_ = gui->applicationState();
+    connect(gui, &QGuiApplication::applicationStateChanged, this, &Application::applicationStateChanged);
+    connect(gui, &QCoreApplication::aboutToQuit, this, [this] {
+        if (delegate_)
+            delegate_->applicationWillTerminate(*this);
+    });
+    // The object outlives nothing it refers to: it goes with the QApplication.
+    connect(gui, &QObject::destroyed, this, [this] { watching_ = false; });
+}
+
+void Application::applicationStateChanged(Qt::ApplicationState state)
+{
+    const Qt::ApplicationState before = lastState_;
+    lastState_ = state;
+    if (!delegate_ || before == state)
+        return;
+    const bool wasHidden = before == Qt::ApplicationHidden || before == Qt::ApplicationSuspended;
+    const bool isHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
+    if (before == Qt::ApplicationActive)
+        delegate_->applicationWillResignActive(*this);
+    if (!wasHidden && isHidden)
+        delegate_->applicationDidEnterBackground(*this);
+    if (wasHidden && !isHidden)
+        delegate_->applicationWillEnterForeground(*this);
+    if (state == Qt::ApplicationActive)
+        delegate_->applicationDidBecomeActive(*this);
+}
+
+void Application::setWindow(PhoneWindow *window)
+{
+    window_ = window;
+}
+
+unsigned Application::supportedInterfaceOrientations(PhoneWindow *window)
+{
+    return delegate_ ? delegate_->supportedInterfaceOrientationsForWindow(*this, window) : OrientationMask::All;
+}
+
+int Application::run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate)
+{
+    return run(argc, argv, std::move(delegate), Storyboard::main());
+}
+
+int Application::run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate,
+                     const Storyboard &mainStoryboard)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("NuvApp"));
+    QApplication::setApplicationVersion(QStringLiteral(NUVAPP_VERSION));
+
+    Application &app = shared();
+    app.setDelegate(delegate.get());
+
+    auto window = std::make_unique<PhoneWindow>();
+    app.setWindow(window.get());
+    delegate->setWindow(window.get());
+    if (ViewController *initial = mainStoryboard.instantiateInitialViewController())
+        window->setRootViewController(initial);
+    else
+        qCWarning(lcUi) << "the main storyboard has no initial screen";
+
+    const bool launched = delegate->didFinishLaunching(app, {});
+    qCDebug(lcApp) << "launch finished:" << launched;
+    window->show();
+    const int code = qapp.exec();
+
+    window.reset();
+    app.setWindow(nullptr);
+    app.setDelegate(nullptr);
+    return code;
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ui/ApplicationDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace platform {
+
+class PhoneWindow;
+class Storyboard;
+
+// The application object: holds the delegate and the main window and passes the process's
+// life-cycle events to the delegate. shared() works in any process that has a QApplication,
+// including tests that never call run().
+class Application : public QObject
+{
+    Q_OBJECT
+public:
+    static Application &shared();
+
+    ApplicationDelegate *delegate() const { return delegate_; }
+    // Not owned: run() owns the delegate it is given; a test keeps its own.
+    void setDelegate(ApplicationDelegate *delegate) { delegate_ = delegate; }
+
+    // The main window: the one that turns with the device and hosts presented screens.
+    PhoneWindow *window() const { return window_; }
+    void setWindow(PhoneWindow *window);
+
+    // The delegate's answer for window; all four orientations without a delegate.
+    unsigned supportedInterfaceOrientations(PhoneWindow *window);
+
+    // The process's application main: creates the QApplication, the main window with the main
+    // storyboard's initial screen, hands the window to the delegate, calls didFinishLaunching,
+    // shows the window and runs the event loop. Returns the event loop's exit code.
+    static int run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate);
+    static int run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate,
+                   const Storyboard &mainStoryboard);
+
+private:
+    Application();
+    void watchApplicationState();
+    void applicationStateChanged(Qt::ApplicationState state);
+
+    ApplicationDelegate *delegate_ = nullptr;
+    QPointer<PhoneWindow> window_;
+    Qt::ApplicationState lastState_ = Qt::ApplicationInactive;
+    bool watching_ = false;
+};
+
+} // namespace platform

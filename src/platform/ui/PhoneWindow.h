@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/app/Orientation.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+class StatusBar;
+class ViewController;
+
+// The phone: a top-level window of 390 x 844 points in portrait (844 x 390 in landscape) with a
+// status bar and the root screen below it. Presented screens cover the content area. Alerts and
+// other overlays may be added as direct children of the window covering all of it: the window
+// lays out only its status bar and content area.
+//
+// The interface turns only when asked: when the device turns, and when a screen calls
+// ViewController::attemptRotationToDeviceOrientation().
+class PhoneWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QSize portraitSize{390, 844};
+
+    explicit PhoneWindow(QWidget *parent = nullptr);
+    ~PhoneWindow() override;
+
+    // Replaces the root screen (the old one is let go).
+    void setRootViewController(ViewController *controller);
+    ViewController *rootViewController() const;
+
+    QWidget *contentArea() const { return content_; }
+    StatusBar *statusBar() const { return statusBar_; }
+
+    InterfaceOrientation interfaceOrientation() const { return orientation_; }
+    // Follows the device when the application delegate allows its orientation; otherwise stays
+    // put if the current orientation is allowed, else turns to the first allowed of portrait,
+    // landscape right, landscape left, upside down. An empty mask changes nothing.
+    void updateInterfaceOrientation();
+
+Q_SIGNALS:
+    void interfaceOrientationChanged(platform::InterfaceOrientation orientation);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void setInterfaceOrientation(InterfaceOrientation orientation);
+
+    StatusBar *statusBar_ = nullptr;
+    QWidget *content_ = nullptr;
+    QPointer<ViewController> root_;
+    InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+};
+
+} // namespace platform
