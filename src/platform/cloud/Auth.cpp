@@ -66,8 +66,11 @@ template<typename R, typename Work, typename Done> void offGuiThread(QObject *ow
     QPointer<QObject> guard(owner);
     QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
         R result = work();
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return; // the application is shutting down: nobody is left to answer
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [guard, done = std::move(done), result = std::move(result)]() mutable {
                 if (guard)
                     done(std::move(result));
