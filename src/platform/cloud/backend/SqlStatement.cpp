@@ -16,7 +16,13 @@ constexpr int vmStepCounter = 4; // SQLITE_STMTSTATUS_VM_STEP
 
 StmtStatusFn stmtStatus()
 {
-    static const StmtStatusFn fn = reinterpret_cast<StmtStatusFn>(dlsym(RTLD_DEFAULT, "sqlite3_stmt_status"));
+    static const StmtStatusFn fn = [] {
+        // The driver plugin loads SQLite privately, so its symbols are not global: ask the already
+        // loaded library itself, without loading it when it is not there.
+        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        void *sym = lib ? dlsym(lib, "sqlite3_stmt_status") : dlsym(RTLD_DEFAULT, "sqlite3_stmt_status");
+        return reinterpret_cast<StmtStatusFn>(sym);
+    }();
     return fn;
 }
 
