@@ -49,7 +49,8 @@ AlertView::AlertView(const QString &title, const QString &description, const QSt
     setAccessibleName(title);
     setAccessibleDescription(description);
     if (owner)
-        connect(owner, &QObject::destroyed, this, [this] {
+        connect(owner, &QObject::destroyed, this, [this](QObject *dying) {
+            forgetFocusIn(dying);
             detach(false);
             deleteLater();
         });

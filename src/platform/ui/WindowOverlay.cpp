@@ -84,7 +84,8 @@ bool WindowOverlay::attach(QWidget *anyWidgetInTheWindow, bool animated)
     QWidget *win = anyWidgetInTheWindow->window();
     window_ = win;
     presenter_ = anyWidgetInTheWindow;
-    presenterWatch_ = connect(anyWidgetInTheWindow, &QObject::destroyed, this, [this] {
+    presenterWatch_ = connect(anyWidgetInTheWindow, &QObject::destroyed, this, [this](QObject *dying) {
+        forgetFocusIn(dying);
         if (attached_)
             presenterDestroyed();
     });
@@ -109,6 +110,15 @@ bool WindowOverlay::attach(QWidget *anyWidgetInTheWindow, bool animated)
     if (ms > 0)
         runFade(0.0, 1.0, ms, {});
     return true;
+}
+
+void WindowOverlay::forgetFocusIn(QObject *dying)
+{
+    // A widget announces its destruction while QPointers to it still answer: giving it the focus
+    // now would leave the window pointing at a freed widget.
+    const auto *widget = qobject_cast<QWidget *>(dying);
+    if (focusBefore_ && (focusBefore_.data() == dying || (widget && widget->isAncestorOf(focusBefore_))))
+        focusBefore_ = nullptr;
 }
 
 void WindowOverlay::takeFocus()

@@ -40,6 +40,8 @@ protected:
     void detach(bool animated, std::function<void()> done = {});
     // The presenter was destroyed while attached. By default the overlay detaches.
     virtual void presenterDestroyed();
+    // Call from a destroyed() handler before detaching: focus never goes back into what is dying.
+    void forgetFocusIn(QObject *dying);
 
     template<class T> static T *topmost(QWidget *anyWidgetInTheWindow)
     {
