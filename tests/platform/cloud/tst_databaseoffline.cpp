@@ -144,6 +144,28 @@ private Q_SLOTS:
         QTRY_COMPARE(seen.values(), QVariantList({ "1", "5" }));
     }
 
+    void unreadableHostedFileActsAsNoConnection()
+    {
+        QDir().mkpath(platform::Paths::hostedDir());
+        const QString file = platform::Paths::hostedDir() + "/database.sqlite";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        Seen connected;
+        Database::database().reference().child(".info/connected").observe(this, connected.callback());
+        QTRY_COMPARE(connected.values(), QVariantList({ false }));
+        Completions done;
+        Database::database().reference().child("Version").setValue("1", done.make("w"));
+        settle();
+        QVERIFY(done.codes.isEmpty());
+        QCOMPARE(Database::database().pendingWriteCount(), 1);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(4096, 'x'));
+    }
+
     void offlineWriteOverUnknownParentKeepsOtherChildrenOnReconnection()
     {
         putHosted("/Users/u1", QVariantMap { { "Nombre", "Ana" }, { "Folio", "1" } });

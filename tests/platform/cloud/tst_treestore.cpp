@@ -228,6 +228,30 @@ private Q_SLOTS:
         QVERIFY(complete);
     }
 
+    void unreadableFileIsReportedAndLeftAlone()
+    {
+        store_.reset();
+        const QString file = dir_ + "/database.sqlite";
+        QFile::remove(file);
+        QFile::remove(file + "-wal");
+        QFile::remove(file + "-shm");
+        const QByteArray garbage(4096, 'x');
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        TreeStore store;
+        const CloudError err = store.open(dir_);
+        QCOMPARE(err.code, int(CloudError::Unavailable));
+        QVERIFY(err.message.contains("database.sqlite"));
+        QVERIFY(!store.isOpen());
+        QCOMPARE(store.set("/a", 1).code, int(CloudError::Unavailable));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+    }
+
     void countsWork()
     {
         QVERIFY(!store_->set("/a", QVariantMap { { "x", 1 }, { "y", 2 } }));
