@@ -1,6 +1,7 @@
 #include "platform/ui/FloatingLabelTextField.h"
 
 #include "platform/app/Clock.h"
+#include "platform/ui/Assets.h"
 #include "platform/ui/Theme.h"
 
 #include <QEvent>
@@ -70,9 +71,16 @@ FloatingLabelTextField *FloatingLabelTextField::withTag(const QWidget *container
     return nullptr;
 }
 
+void FloatingLabelTextField::setIconName(const QString &name)
+{
+    setIcon(name.isEmpty() ? QIcon() : Assets::icon(name));
+    iconName_ = name;
+}
+
 void FloatingLabelTextField::setIcon(const QIcon &icon)
 {
     icon_ = icon;
+    iconName_.clear();
     updateMargins();
     update();
 }

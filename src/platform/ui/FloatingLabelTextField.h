@@ -46,6 +46,9 @@ public:
 
     QIcon icon() const { return icon_; }
     void setIcon(const QIcon &icon);
+    // The icon by the name of an image asset ("Correct1", "Cross"); an unknown name shows none.
+    QString iconName() const { return iconName_; }
+    void setIconName(const QString &name);
 
     bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
     void setSecureTextEntry(bool secure);
@@ -101,6 +104,7 @@ private:
     QString placeholder_;
     QString errorMessage_;
     QIcon icon_;
+    QString iconName_;
     int tag_ = 0;
     KeyboardType keyboardType_ = KeyboardType::Default;
     QColor lineColor_;

@@ -170,6 +170,23 @@ private Q_SLOTS:
         QVERIFY(static_cast<QLineEdit *>(form.email)->placeholderText().isEmpty());
     }
 
+    void iconByAssetName()
+    {
+        FloatingLabelTextField field;
+        field.resize(260, 58);
+        const int textLeftWithout = field.textMargins().left();
+        field.setIconName(QStringLiteral("cancel"));
+        QVERIFY(!field.icon().isNull());
+        QCOMPARE(field.iconName(), QStringLiteral("cancel"));
+        // The text moves aside for the icon.
+        QVERIFY(field.textMargins().left() > textLeftWithout);
+        // An unknown name shows no icon and takes nothing down.
+        field.setIconName(QStringLiteral("no-such-image"));
+        QVERIFY(field.icon().isNull());
+        QCOMPARE(field.textMargins().left(), textLeftWithout);
+        QVERIFY(!field.grab().isNull());
+    }
+
     void nextFieldByTag()
     {
         Form form;
