@@ -22,7 +22,7 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
     layout->addWidget(content_, 1);
     connect(bar_, &NavigationBar::backRequested, this, [this] { popViewController(true); });
     if (root)
-        setViewControllers({root});
+        setViewControllers({ root });
 }
 
 QList<ViewController *> NavigationController::viewControllers() const
@@ -44,7 +44,7 @@ ViewController *NavigationController::topViewController() const
 QList<ViewController *> NavigationController::childrenForAppearance() const
 {
     if (ViewController *top = topViewController())
-        return {top};
+        return { top };
     return {};
 }
 
@@ -73,8 +73,8 @@ void NavigationController::flushTransition()
         finish();
 }
 
-void NavigationController::runTransition(ViewController *moving, QPoint from, QPoint to, bool animated,
-                                         std::function<void()> finish)
+void NavigationController::runTransition(
+    ViewController *moving, QPoint from, QPoint to, bool animated, std::function<void()> finish)
 {
     flushTransition();
     const quint64 id = ++transitionId_;
@@ -122,18 +122,19 @@ void NavigationController::pushViewController(ViewController *controller, bool a
     }
     controller->show();
     controller->raise();
-    runTransition(controller, QPoint(content_->width(), 0), QPoint(0, 0), animated, [this, old, pushed, live] {
-        if (old && old != topViewController())
-            old->hide();
-        if (live) {
-            if (old)
-                old->endAppearanceTransition();
+    runTransition(
+        controller, QPoint(content_->width(), 0), QPoint(0, 0), animated, [this, old, pushed, live] {
+            if (old && old != topViewController())
+                old->hide();
+            if (live) {
+                if (old)
+                    old->endAppearanceTransition();
+                if (pushed)
+                    pushed->endAppearanceTransition();
+            }
             if (pushed)
-                pushed->endAppearanceTransition();
-        }
-        if (pushed)
-            Q_EMIT didShowViewController(pushed);
-    });
+                Q_EMIT didShowViewController(pushed);
+        });
 }
 
 ViewController *NavigationController::popViewController(bool animated)
@@ -154,18 +155,19 @@ ViewController *NavigationController::popViewController(bool animated)
     revealed->move(0, 0);
     revealed->show();
     popped->raise();
-    runTransition(popped, popped->pos(), QPoint(content_->width(), 0), animated, [this, popped, revealed, live] {
-        if (live) {
+    runTransition(
+        popped, popped->pos(), QPoint(content_->width(), 0), animated, [this, popped, revealed, live] {
+            if (live) {
+                if (popped)
+                    popped->endAppearanceTransition();
+                if (revealed)
+                    revealed->endAppearanceTransition();
+            }
             if (popped)
-                popped->endAppearanceTransition();
+                letGo({ popped });
             if (revealed)
-                revealed->endAppearanceTransition();
-        }
-        if (popped)
-            letGo({popped});
-        if (revealed)
-            Q_EMIT didShowViewController(revealed);
-    });
+                Q_EMIT didShowViewController(revealed);
+        });
     return popped;
 }
 
@@ -174,7 +176,7 @@ QList<ViewController *> NavigationController::popToRootViewController(bool anima
     const auto all = viewControllers();
     if (all.size() < 2)
         return {};
-    setViewControllers({all.first()}, animated);
+    setViewControllers({ all.first() }, animated);
     return all.mid(1);
 }
 
@@ -202,13 +204,14 @@ void NavigationController::setViewControllers(const QList<ViewController *> &con
     }
     const bool live = isOnView();
     if (live) {
+        if (newTop)
+            newTop->loadViewIfNeeded();
         if (oldTop)
             oldTop->beginAppearanceTransition(false, animated);
         if (newTop)
             newTop->beginAppearanceTransition(true, animated);
     }
     if (newTop) {
-        newTop->loadViewIfNeeded();
         newTop->move(0, 0);
         newTop->show();
         newTop->raise();

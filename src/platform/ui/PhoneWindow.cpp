@@ -106,8 +106,8 @@ void PhoneWindow::updateInterfaceOrientation()
     }
     if (mask & maskOf(orientation_))
         return;
-    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight,
-                   InterfaceOrientation::LandscapeLeft, InterfaceOrientation::PortraitUpsideDown}) {
+    for (auto o : { InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight,
+             InterfaceOrientation::LandscapeLeft, InterfaceOrientation::PortraitUpsideDown }) {
         if (mask & maskOf(o)) {
             setInterfaceOrientation(o);
             return;

@@ -21,7 +21,7 @@ class PhoneWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr QSize portraitSize{390, 844};
+    static constexpr QSize portraitSize { 390, 844 };
 
     explicit PhoneWindow(QWidget *parent = nullptr);
     ~PhoneWindow() override;

@@ -20,7 +20,7 @@ class StoryboardSegue
 {
 public:
     StoryboardSegue(const QString &identifier, ViewController *source, ViewController *destination,
-                    QObject *sender, SegueKind kind);
+        QObject *sender, SegueKind kind);
 
     QString identifier() const { return identifier_; }
     ViewController *source() const { return source_; }

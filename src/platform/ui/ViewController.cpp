@@ -200,16 +200,17 @@ void ViewController::present(ViewController *controller, bool animated, std::fun
     controller->raise();
 
     QPointer<ViewController> shown(controller);
-    Transition::slide(controller, QPoint(0, host->height()), QPoint(0, 0), controller,
-                      [shown, covered, coverWasOnView, completion = std::move(completion)] {
-                          shown->beingPresented_ = false;
-                          if (coverWasOnView && covered)
-                              covered->endAppearanceTransition();
-                          shown->endAppearanceTransition();
-                          if (completion)
-                              completion();
-                      },
-                      animated ? Transition::defaultDuration : 0);
+    Transition::slide(
+        controller, QPoint(0, host->height()), QPoint(0, 0), controller,
+        [shown, covered, coverWasOnView, completion = std::move(completion)] {
+            shown->beingPresented_ = false;
+            if (coverWasOnView && covered)
+                covered->endAppearanceTransition();
+            shown->endAppearanceTransition();
+            if (completion)
+                completion();
+        },
+        animated ? Transition::defaultDuration : 0);
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion)
@@ -237,29 +238,30 @@ void ViewController::dismiss(bool animated, std::function<void()> completion)
     QWidget *host = top->parentWidget();
     const QPoint out(0, host ? host->height() : top->height());
     QPointer<ViewController> self(owner);
-    Transition::slide(top, top->pos(), out, owner,
-                      [self, chain, top, revealed, completion = std::move(completion)] {
-                          if (top)
-                              top->endAppearanceTransition();
-                          if (revealed)
-                              revealed->endAppearanceTransition();
-                          self->presented_ = nullptr;
-                          for (auto &p : chain) {
-                              if (!p)
-                                  continue;
-                              p->presenting_ = nullptr;
-                              p->presented_ = nullptr;
-                              p->beingDismissed_ = false;
-                              p->hide();
-                          }
-                          if (completion)
-                              completion();
-                          for (auto &p : chain) {
-                              if (p)
-                                  p->relinquish();
-                          }
-                      },
-                      animated ? Transition::defaultDuration : 0);
+    Transition::slide(
+        top, top->pos(), out, owner,
+        [self, chain, top, revealed, completion = std::move(completion)] {
+            if (top)
+                top->endAppearanceTransition();
+            if (revealed)
+                revealed->endAppearanceTransition();
+            self->presented_ = nullptr;
+            for (auto &p : chain) {
+                if (!p)
+                    continue;
+                p->presenting_ = nullptr;
+                p->presented_ = nullptr;
+                p->beingDismissed_ = false;
+                p->hide();
+            }
+            if (completion)
+                completion();
+            for (auto &p : chain) {
+                if (p)
+                    p->relinquish();
+            }
+        },
+        animated ? Transition::defaultDuration : 0);
 }
 
 void ViewController::performSegue(const QString &identifier, QObject *sender)
@@ -282,9 +284,7 @@ void ViewController::performSegue(const QString &identifier, QObject *sender)
     segue.perform();
 }
 
-void ViewController::prepareForSegue(const StoryboardSegue &)
-{
-}
+void ViewController::prepareForSegue(const StoryboardSegue &) { }
 
 void ViewController::attemptRotationToDeviceOrientation()
 {
@@ -292,29 +292,17 @@ void ViewController::attemptRotationToDeviceOrientation()
         window->updateInterfaceOrientation();
 }
 
-void ViewController::loadView()
-{
-}
+void ViewController::loadView() { }
 
-void ViewController::viewDidLoad()
-{
-}
+void ViewController::viewDidLoad() { }
 
-void ViewController::viewWillAppear(bool)
-{
-}
+void ViewController::viewWillAppear(bool) { }
 
-void ViewController::viewDidAppear(bool)
-{
-}
+void ViewController::viewDidAppear(bool) { }
 
-void ViewController::viewWillDisappear(bool)
-{
-}
+void ViewController::viewWillDisappear(bool) { }
 
-void ViewController::viewDidDisappear(bool)
-{
-}
+void ViewController::viewDidDisappear(bool) { }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {

@@ -1,0 +1,197 @@
+#include "NuvTest.h"
+
+#include "LoggingScreen.h"
+#include "platform/app/Connectivity.h"
+#include "platform/app/Device.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace platform;
+
+namespace {
+
+class MaskDelegate : public ApplicationDelegate
+{
+public:
+    bool didFinishLaunching(Application &, const QVariantMap &) override { return true; }
+    unsigned supportedInterfaceOrientationsForWindow(Application &, PhoneWindow *w) override
+    {
+        asked = w;
+        return mask;
+    }
+    unsigned mask = OrientationMask::All;
+    PhoneWindow *asked = nullptr;
+};
+
+} // namespace
+
+class TestPhoneWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    MaskDelegate delegate;
+    PhoneWindow *window = nullptr;
+
+private Q_SLOTS:
+    void init()
+    {
+        Application::shared().setDelegate(&delegate);
+        delegate.mask = OrientationMask::All;
+        Device::current().setOrientation(DeviceOrientation::Portrait);
+        window = new PhoneWindow;
+        window->show();
+    }
+
+    void cleanup()
+    {
+        delete window;
+        Application::shared().setDelegate(nullptr);
+        Connectivity::instance().setAirplaneMode(false);
+    }
+
+    void startsPortraitAsTheMainWindow()
+    {
+        QCOMPARE(Application::shared().window(), window);
+        QCOMPARE(window->size(), QSize(390, 844));
+        QCOMPARE(window->interfaceOrientation(), InterfaceOrientation::Portrait);
+    }
+
+    void rotationFollowsTheDeviceWithinTheMask_data()
+    {
+        QTest::addColumn<unsigned>("mask");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<InterfaceOrientation>("expected");
+        QTest::addColumn<QSize>("size");
+        const QSize portrait(390, 844), landscape(844, 390);
+        QTest::newRow("all, top to the left")
+            << 30u << 3 << InterfaceOrientation::LandscapeRight << landscape;
+        QTest::newRow("all, top to the right")
+            << 30u << 4 << InterfaceOrientation::LandscapeLeft << landscape;
+        QTest::newRow("all, upside down") << 30u << 2 << InterfaceOrientation::PortraitUpsideDown << portrait;
+        QTest::newRow("portrait only, device in landscape")
+            << 2u << 3 << InterfaceOrientation::Portrait << portrait;
+        QTest::newRow("landscape right, device in portrait")
+            << 8u << 1 << InterfaceOrientation::LandscapeRight << landscape;
+        QTest::newRow("landscape right, device top to the left")
+            << 8u << 3 << InterfaceOrientation::LandscapeRight << landscape;
+        QTest::newRow("landscape right, device top to the right")
+            << 8u << 4 << InterfaceOrientation::LandscapeRight << landscape;
+    }
+
+    void rotationFollowsTheDeviceWithinTheMask()
+    {
+        QFETCH(unsigned, mask);
+        QFETCH(int, device);
+        QFETCH(InterfaceOrientation, expected);
+        QFETCH(QSize, size);
+        delegate.mask = mask;
+        Device::current().setValue("orientation", device);
+        ViewController::attemptRotationToDeviceOrientation();
+        QCOMPARE(delegate.asked, window);
+        QCOMPARE(window->interfaceOrientation(), expected);
+        QCOMPARE(window->size(), size);
+    }
+
+    void turningTheDeviceReevaluates()
+    {
+        QSignalSpy turned(window, &PhoneWindow::interfaceOrientationChanged);
+        Device::current().setOrientation(DeviceOrientation::LandscapeLeft);
+        QCOMPARE(window->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
+        delegate.mask = OrientationMask::Portrait;
+        Device::current().setOrientation(DeviceOrientation::LandscapeRight);
+        QCOMPARE(window->interfaceOrientation(), InterfaceOrientation::Portrait);
+        Device::current().setOrientation(DeviceOrientation::LandscapeLeft);
+        QCOMPARE(window->interfaceOrientation(), InterfaceOrientation::Portrait);
+        QCOMPARE(turned.count(), 2);
+    }
+
+    void anEmptyMaskChangesNothing()
+    {
+        delegate.mask = 0;
+        Device::current().setOrientation(DeviceOrientation::LandscapeLeft);
+        QCOMPARE(window->interfaceOrientation(), InterfaceOrientation::Portrait);
+    }
+
+    void refusedDeviceValuesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("out of range") << "orientation" << QVariant(7);
+        QTest::newRow("not a number") << "orientation" << QVariant("landscape");
+        QTest::newRow("unknown key") << "brightness" << QVariant(3);
+    }
+
+    void refusedDeviceValuesChangeNothing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QVERIFY(!Device::current().setValue(key, value));
+        QCOMPARE(Device::current().orientation(), DeviceOrientation::Portrait);
+    }
+
+    void rotateButtonAndShortcutTurnTheDeviceByHand()
+    {
+        QToolButton *rotate = window->statusBar()->rotateButton();
+        QCOMPARE(rotate->accessibleName(), QString("Girar dispositivo"));
+        QTest::mouseClick(rotate, Qt::LeftButton);
+        QCOMPARE(Device::current().orientation(), DeviceOrientation::LandscapeLeft);
+        QCOMPARE(window->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
+        QCOMPARE(window->size(), QSize(844, 390));
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(Device::current().orientation(), DeviceOrientation::PortraitUpsideDown);
+        QCOMPARE(window->size(), QSize(390, 844));
+    }
+
+    void airplaneSwitchFollowsConnectivityBothWays()
+    {
+        QToolButton *airplane = window->statusBar()->airplaneButton();
+        QCOMPARE(airplane->accessibleName(), QString("Modo avión"));
+        QVERIFY(!airplane->isChecked());
+        QTest::mouseClick(airplane, Qt::LeftButton);
+        QVERIFY(Connectivity::instance().airplaneMode());
+        Connectivity::instance().setAirplaneMode(false);
+        QVERIFY(!airplane->isChecked());
+    }
+
+    void statusBarShowsTheClocksTime()
+    {
+        QCOMPARE(window->statusBar()->timeText(), QString("9:05"));
+        Clock::advance(60 * 1000);
+        QTRY_COMPARE(window->statusBar()->timeText(), QString("9:06"));
+    }
+
+    void rootScreenAppearsWithTheWindowAndLeavesWhenReplaced()
+    {
+        QStringList log;
+        auto *first = new LoggingScreen("First", &log);
+        window->setRootViewController(first);
+        QTRY_COMPARE(log, (QStringList { "First.didLoad", "First.willAppear", "First.didAppear" }));
+        QCOMPARE(first->geometry(), window->contentArea()->rect());
+        log.clear();
+        QPointer<LoggingScreen> gone = first;
+        window->setRootViewController(new LoggingScreen("Second", &log));
+        QTRY_COMPARE(log,
+            (QStringList { "First.willDisappear", "First.didDisappear", "Second.didLoad", "Second.willAppear",
+                "Second.didAppear" }));
+        QTRY_VERIFY(!gone);
+    }
+
+    void rootScreenFollowsTheWindowsSize()
+    {
+        auto *root = new ViewController;
+        window->setRootViewController(root);
+        Device::current().setOrientation(DeviceOrientation::LandscapeLeft);
+        QTRY_COMPARE(root->size(), window->contentArea()->size());
+        QCOMPARE(root->width(), 844);
+    }
+};
+
+NUV_TEST_MAIN(TestPhoneWindow)
+#include "tst_phonewindow.moc"
