@@ -65,7 +65,7 @@ Database::Database(const Options &options, QObject *parent)
         qCWarning(lcCloud) << "local copy unavailable, keeping it in memory:" << err.message;
         d->cache.open(QStringLiteral(":memory:"));
     }
-    d->backend = std::make_unique<EmbeddedBackend>(options.hostedDir);
+    d->backend = std::make_unique<EmbeddedBackend>(options.hostedDir, options.busyTimeoutMs);
     if (CloudError err = d->backend->open())
         qCWarning(lcCloud) << "database backend unavailable:" << err.message;
     d->poller = new ChangePoller(d->backend.get(), options.pollIntervalMs, this);

@@ -28,6 +28,7 @@ public:
         QString dataDir; // where the local copy lives when persistent
         bool persistence = false; // local copy and waiting writes on disk
         int pollIntervalMs = 250; // how often to look for other processes' writes
+        int busyTimeoutMs = 5000; // how long a write waits for another process
     };
 
     // An independent client (tests use a second one as a second device on one hosted directory).

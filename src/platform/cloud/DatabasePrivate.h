@@ -34,6 +34,7 @@ struct Database::Private
     ChangePoller *poller = nullptr;
     bool connected = false;
     bool workScheduled = false;
+    bool retryScheduled = false;
     std::set<QString> dirty;
     bool dirtyAll = false;
     std::set<QString> reload;

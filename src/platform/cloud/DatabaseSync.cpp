@@ -21,6 +21,19 @@ void Database::flush()
             return;
         const auto injected = d->seam.takeCall();
         const CloudError error = injected ? *injected : d->backend->update(w->base, w->values);
+        if (error && !injected && error.code != CloudError::InvalidPath) {
+            // The backend could not take it now (busy, full disk): like a dropped connection, the
+            // write stays first in the queue and is tried again later, never lost.
+            qCWarning(lcCloud) << "write delayed:" << error.message;
+            if (!d->retryScheduled) {
+                d->retryScheduled = true;
+                MainQueue::after(qMax(50, d->options.pollIntervalMs), this, [this] {
+                    d->retryScheduled = false;
+                    scheduleWork();
+                });
+            }
+            return;
+        }
         d->cache.dropPending(w->id);
         if (error) {
             qCWarning(lcCloud) << "write refused:" << error.message;

@@ -2,15 +2,18 @@
 
 namespace platform::cloud {
 
-EmbeddedBackend::EmbeddedBackend(const QString &hostedDir)
+EmbeddedBackend::EmbeddedBackend(const QString &hostedDir, int busyTimeoutMs)
     : dir_(hostedDir)
+    , busyTimeoutMs_(busyTimeoutMs)
 { }
 
 CloudError EmbeddedBackend::open()
 {
     if (store_.isOpen())
         return {};
-    return store_.open(dir_);
+    TreeStore::Options options;
+    options.busyTimeoutMs = busyTimeoutMs_;
+    return store_.open(dir_, options);
 }
 
 QVariant EmbeddedBackend::value(const QString &path, CloudError *error)

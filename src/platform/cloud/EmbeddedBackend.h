@@ -10,7 +10,7 @@ namespace platform::cloud {
 class EmbeddedBackend : public DatabaseBackend
 {
 public:
-    explicit EmbeddedBackend(const QString &hostedDir);
+    explicit EmbeddedBackend(const QString &hostedDir, int busyTimeoutMs = 5000);
 
     CloudError open() override;
     bool isOpen() const override { return store_.isOpen(); }
@@ -21,6 +21,7 @@ public:
 
 private:
     QString dir_;
+    int busyTimeoutMs_;
     TreeStore store_;
 };
 

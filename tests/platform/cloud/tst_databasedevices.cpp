@@ -72,6 +72,32 @@ private Q_SLOTS:
         QCOMPARE(seen.count(), 1);
     }
 
+    void aBusyBackendDelaysWritesWithoutLosingThem()
+    {
+        Database::Options options;
+        options.hostedDir = platform::Paths::hostedDir();
+        options.dataDir = platform::Paths::dataDir() + "/busy-device";
+        options.busyTimeoutMs = 20;
+        Database device(options);
+        auto blocker = std::make_unique<TreeStore>();
+        QVERIFY(!blocker->open(platform::Paths::hostedDir()));
+        QVERIFY(!blocker->begin()); // another process holds the write lock
+
+        Completions done;
+        device.reference().child("Users/u1/Folio").setValue("1", done.make("first"));
+        device.reference().child("Users/u1/Folio").setValue("2", done.make("second"));
+        settle();
+        QVERIFY(done.codes.isEmpty());
+        QCOMPARE(device.pendingWriteCount(), 2);
+
+        blocker->rollback();
+        blocker.reset();
+        platform::Clock::advance(250);
+        QTRY_COMPARE(done.labels, QStringList({ "first", "second" }));
+        QCOMPARE(done.codes, QList<int>({ 0, 0 }));
+        QCOMPARE(hosted("/Users/u1/Folio"), QVariant("2"));
+    }
+
     void aLongBurstOfChangesStillEndsOnTheRightValue()
     {
         Database &theirs = otherDevice();

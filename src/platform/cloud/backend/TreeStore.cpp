@@ -137,11 +137,16 @@ QString TreeStore::fileNameIn(const QString &dir)
 
 CloudError TreeStore::open(const QString &dir)
 {
+    return open(dir, Options {});
+}
+
+CloudError TreeStore::open(const QString &dir, const Options &options)
+{
     if (dir.isEmpty())
         return CloudError::make(CloudError::Unavailable, QStringLiteral("no hosted directory"));
     if (!QDir().mkpath(dir))
         return CloudError::make(CloudError::Unavailable, QStringLiteral("cannot create %1").arg(dir));
-    return openFile(fileNameIn(dir), Options {});
+    return openFile(fileNameIn(dir), options);
 }
 
 CloudError TreeStore::openFile(const QString &file, const Options &options)
@@ -153,7 +158,7 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connectionName);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
         if (!db.open()) {
             const QString why = db.lastError().text();
             close();
@@ -164,7 +169,7 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
     QString why;
     const bool memory = file == QLatin1String(":memory:");
     const bool ok = (memory || d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &why))
-        && d->exec(QStringLiteral("PRAGMA busy_timeout=5000"), &why)
+        && d->exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(options.busyTimeoutMs), &why)
         && d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
         && d->exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, kind INTEGER NOT NULL, "

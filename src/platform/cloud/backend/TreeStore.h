@@ -36,6 +36,7 @@ public:
     struct Options
     {
         bool logChanges = true; // a private cache has no readers to tell
+        int busyTimeoutMs = 5000; // how long a write waits for another process's transaction
     };
 
     // Work counters, independent of the disk: statements run, rows stepped through by our own
@@ -56,6 +57,7 @@ public:
 
     // Opens (creating the directory and file when needed) <dir>/database.sqlite.
     CloudError open(const QString &dir);
+    CloudError open(const QString &dir, const Options &options);
     // Opens a given file; ":memory:" keeps the tree in memory, for this store alone.
     CloudError openFile(const QString &file, const Options &options);
     void close();
