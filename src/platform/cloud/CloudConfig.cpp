@@ -1,5 +1,6 @@
 #include "platform/cloud/CloudConfig.h"
 
+#include "platform/app/Log.h"
 #include "platform/app/Paths.h"
 
 #include <QDir>
@@ -132,11 +133,18 @@ void applyArguments(CloudConfig &config, const QStringList &arguments, QStringLi
 
 CloudConfig CloudConfig::load(const QStringList &arguments, QStringList *warnings)
 {
+    // Without a list to fill, the lines go to the debug console rather than nowhere.
+    QStringList own;
+    QStringList *lines = warnings ? warnings : &own;
     CloudConfig config;
-    applyFile(config, QStringLiteral(":/cloud-config.json"), false, warnings);
-    applyFile(config, QDir(Paths::dataDir()).filePath(QStringLiteral("cloud-config.json")), true, warnings);
-    applyEnvironment(config, warnings);
-    applyArguments(config, arguments, warnings);
+    applyFile(config, QStringLiteral(":/cloud-config.json"), false, lines);
+    applyFile(config, QDir(Paths::dataDir()).filePath(QStringLiteral("cloud-config.json")), true, lines);
+    applyEnvironment(config, lines);
+    applyArguments(config, arguments, lines);
+    if (!warnings) {
+        for (const QString &line : own)
+            qCWarning(lcCloud).noquote() << "configuration:" << line;
+    }
     return config;
 }
 
