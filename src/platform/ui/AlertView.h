@@ -25,7 +25,8 @@ class AlertButton;
 // no alert up and may show the next one. An alert made without an owner deletes itself once it
 // has closed (after the handler). An alert with an owner is kept for showing again, and goes
 // away with its owner. Either way it goes away, without running any handler, when the widget it
-// was shown over is destroyed.
+// was shown over is destroyed. While up it is a child of the window, so it also ends with the
+// window: an owner that may outlive the window keeps it in a QPointer.
 class AlertView : public WindowOverlay
 {
     Q_OBJECT
