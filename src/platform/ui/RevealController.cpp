@@ -7,12 +7,35 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace platform {
 
 namespace {
 
 constexpr int slideMs = 250;
+constexpr int edgeWidth = 10;
+
+// The soft shadow the front casts on the menu along its left edge.
+class EdgeShadow : public QWidget
+{
+public:
+    explicit EdgeShadow(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, QColor(0, 0, 0, 0));
+        g.setColorAt(1, QColor(0, 0, 0, 60));
+        p.fillRect(rect(), g);
+    }
+};
 
 } // namespace
 
@@ -23,8 +46,11 @@ RevealController::RevealController(ViewController *rear, ViewController *front, 
     rearHolder_ = new QWidget(this);
     rearHolder_->setObjectName(QStringLiteral("revealRear"));
     rearHolder_->hide();
+    edge_ = new EdgeShadow(this);
+    edge_->hide();
     frontHolder_ = new QWidget(this);
     frontHolder_->setObjectName(QStringLiteral("revealFront"));
+    frontHolder_->installEventFilter(this);
     shield_ = new QWidget(frontHolder_);
     shield_->setObjectName(QStringLiteral("revealShield"));
     shield_->hide();
@@ -33,7 +59,7 @@ RevealController::RevealController(ViewController *rear, ViewController *front, 
     pan_ = new PanGestureRecognizer(this);
     pan_->addToView(shield_);
     connect(pan_, &PanGestureRecognizer::panned, this,
-            [this](PanGestureRecognizer::State state, QPoint t) { panned(static_cast<int>(state), t); });
+        [this](PanGestureRecognizer::State state, QPoint t) { panned(static_cast<int>(state), t); });
 
     setRearViewController(rear);
     if (front) {
@@ -130,8 +156,8 @@ void RevealController::revealToggle()
 
 void RevealController::revealToggleAnimated(bool animated)
 {
-    setFrontViewPosition(position_ == FrontViewPosition::Left ? FrontViewPosition::Right : FrontViewPosition::Left,
-                         animated);
+    setFrontViewPosition(
+        position_ == FrontViewPosition::Left ? FrontViewPosition::Right : FrontViewPosition::Left, animated);
 }
 
 void RevealController::setFrontViewPosition(FrontViewPosition position, bool animated)
@@ -154,18 +180,19 @@ void RevealController::moveFront(FrontViewPosition position, int fromX, bool ani
     shield_->raise();
 
     QPointer<ViewController> rear = rear_;
-    Transition::slide(frontHolder_, QPoint(fromX, 0), QPoint(frontX(position), 0), this,
-                      [this, id, position, rear] {
-                          if (rear)
-                              rear->endAppearanceTransition();
-                          if (id == moveId_ && position_ == FrontViewPosition::Left)
-                              rearHolder_->hide();
-                          qCDebug(lcUi) << "side menu at" << positionName(position);
-                          if (RevealControllerDelegate *d = delegate())
-                              d->didMoveToPosition(this, position);
-                          Q_EMIT frontViewPositionChanged(position);
-                      },
-                      animated ? slideMs : 0);
+    Transition::slide(
+        frontHolder_, QPoint(fromX, 0), QPoint(frontX(position), 0), this,
+        [this, id, position, rear] {
+            if (rear)
+                rear->endAppearanceTransition();
+            if (id == moveId_ && position_ == FrontViewPosition::Left)
+                rearHolder_->hide();
+            qCDebug(lcUi) << "side menu at" << positionName(position);
+            if (RevealControllerDelegate *d = delegate())
+                d->didMoveToPosition(this, position);
+            Q_EMIT frontViewPositionChanged(position);
+        },
+        animated ? slideMs : 0);
 }
 
 void RevealController::pushFrontViewController(ViewController *front, bool animated)
@@ -212,6 +239,10 @@ void RevealController::pushFrontViewController(ViewController *front, bool anima
 
 bool RevealController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == frontHolder_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        edge_->setGeometry(frontHolder_->x() - edgeWidth, 0, edgeWidth, frontHolder_->height());
+        edge_->setVisible(frontHolder_->x() > 0);
+    }
     // A tap on the shifted front closes the menu; a drag there is the pan gesture's.
     if (watched == shield_ && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !dragging_

@@ -59,6 +59,7 @@ private:
     QWidget *rearHolder_ = nullptr;
     QWidget *frontHolder_ = nullptr;
     QWidget *shield_ = nullptr;
+    QWidget *edge_ = nullptr;
     QPointer<ViewController> rear_;
     QPointer<ViewController> front_;
     FrontViewPosition position_ = FrontViewPosition::Left;

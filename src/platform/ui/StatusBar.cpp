@@ -62,19 +62,17 @@ QIcon rotateIcon(const QColor &color)
     QPixmap pm = canvas(QSize(18, 18));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    // A phone outline with a turning arrow around its corner.
-    p.setPen(QPen(color, 1.5));
+    // A circular arrow: turn the device.
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(5.5, 5.5, 7, 11), 1.5, 1.5);
-    QPen arc(color, 1.5, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(arc);
-    p.drawArc(QRectF(1.5, 1, 15, 15), 30 * 16, 120 * 16);
+    const QRectF ring(3, 3, 12, 12);
+    p.drawArc(ring, 110 * 16, 290 * 16);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     QPainterPath head;
-    head.moveTo(15.8, 2.2);
-    head.lineTo(16.2, 7.2);
-    head.lineTo(11.6, 5.2);
+    head.moveTo(4.2, 1.2);
+    head.lineTo(9.6, 3.6);
+    head.lineTo(5.0, 7.2);
     head.closeSubpath();
     p.drawPath(head);
     return QIcon(pm);
@@ -91,9 +89,10 @@ QToolButton *statusButton(QWidget *parent, const QString &name, const QString &a
     b->setFixedSize(28, 28);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 14px; background: transparent; }"
-                                    "QToolButton:hover { background: rgba(0,0,0,0.06); }"
-                                    "QToolButton:checked { background: rgba(255,149,0,0.16); }"));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 14px; background: transparent; }"
+                       "QToolButton:hover { background: rgba(0,0,0,0.06); }"
+                       "QToolButton:checked { background: rgba(255,149,0,0.16); }"));
     return b;
 }
 
@@ -166,7 +165,8 @@ StatusBar::StatusBar(QWidget *parent)
 
     auto &net = Connectivity::instance();
     showAirplaneMode(net.airplaneMode());
-    connect(airplane_, &QToolButton::toggled, this, [](bool on) { Connectivity::instance().setAirplaneMode(on); });
+    connect(airplane_, &QToolButton::toggled, this,
+        [](bool on) { Connectivity::instance().setAirplaneMode(on); });
     connect(&net, &Connectivity::airplaneModeChanged, this, &StatusBar::showAirplaneMode);
 
     connect(rotate_, &QToolButton::clicked, this, [] { Device::current().turnByHand(); });
