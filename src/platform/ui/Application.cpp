@@ -57,6 +57,11 @@ void Application::applicationStateChanged(Qt::ApplicationState state)
         delegate_->applicationDidBecomeActive(*this);
 }
 
+PhoneWindow *Application::window() const
+{
+    return window_;
+}
+
 void Application::setWindow(PhoneWindow *window)
 {
     window_ = window;
@@ -64,7 +69,8 @@ void Application::setWindow(PhoneWindow *window)
 
 unsigned Application::supportedInterfaceOrientations(PhoneWindow *window)
 {
-    return delegate_ ? delegate_->supportedInterfaceOrientationsForWindow(*this, window) : OrientationMask::All;
+    return delegate_ ? delegate_->supportedInterfaceOrientationsForWindow(*this, window)
+                     : OrientationMask::All;
 }
 
 int Application::run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate)
@@ -72,8 +78,8 @@ int Application::run(int argc, char **argv, std::unique_ptr<ApplicationDelegate>
     return run(argc, argv, std::move(delegate), Storyboard::main());
 }
 
-int Application::run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate,
-                     const Storyboard &mainStoryboard)
+int Application::run(
+    int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate, const Storyboard &mainStoryboard)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NuvApp"));

@@ -26,7 +26,7 @@ public:
     void setDelegate(ApplicationDelegate *delegate) { delegate_ = delegate; }
 
     // The main window: the one that turns with the device and hosts presented screens.
-    PhoneWindow *window() const { return window_; }
+    PhoneWindow *window() const;
     void setWindow(PhoneWindow *window);
 
     // The delegate's answer for window; all four orientations without a delegate.
@@ -37,7 +37,7 @@ public:
     // shows the window and runs the event loop. Returns the event loop's exit code.
     static int run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate);
     static int run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate,
-                   const Storyboard &mainStoryboard);
+        const Storyboard &mainStoryboard);
 
 private:
     Application();

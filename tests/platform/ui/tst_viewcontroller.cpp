@@ -35,12 +35,13 @@ private Q_SLOTS:
         root = screen("A");
         window->setRootViewController(root);
         window->show();
-        QTRY_COMPARE(log, (QStringList{"A.didLoad", "A.willAppear", "A.didAppear"}));
+        QTRY_COMPARE(log, (QStringList { "A.didLoad", "A.willAppear", "A.didAppear" }));
         log.clear();
     }
 
     void cleanup()
     {
+        Animation::setEnabled(false);
         delete window;
         window = nullptr;
         settle();
@@ -52,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(!b->isViewLoaded());
         QCOMPARE(b->view(), b);
         b->loadViewIfNeeded();
-        QCOMPARE(log, QStringList{"B.didLoad"});
+        QCOMPARE(log, QStringList { "B.didLoad" });
         delete b;
     }
 
@@ -63,7 +64,9 @@ private Q_SLOTS:
         root->present(b, true, [&] { presented = true; });
         QVERIFY(!presented); // completions come later, from the event loop
         QTRY_VERIFY(presented);
-        QCOMPARE(log, (QStringList{"B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+        QCOMPARE(log,
+            (QStringList {
+                "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear" }));
         QCOMPARE(b->presentingViewController(), root.data());
         QCOMPARE(root->presentedViewController(), b.data());
         QCOMPARE(b->parentWidget(), window->contentArea());
@@ -74,7 +77,7 @@ private Q_SLOTS:
         b->dismiss(true, [&] { dismissed = true; });
         QVERIFY(!dismissed);
         QTRY_VERIFY(dismissed);
-        QCOMPARE(log, (QStringList{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+        QCOMPARE(log, (QStringList { "B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear" }));
         QVERIFY(!root->presentedViewController());
         QTRY_VERIFY(!b); // a dismissed screen is let go
     }
@@ -98,12 +101,13 @@ private Q_SLOTS:
         log.clear();
 
         int completions = 0;
-        ViewController *caller = fromTop ? c->presentingViewController()->presentingViewController() : root.data();
+        ViewController *caller
+            = fromTop ? c->presentingViewController()->presentingViewController() : root.data();
         QCOMPARE(caller, root.data());
         caller->dismiss(true, [&] { ++completions; });
         QTRY_COMPARE(completions, 1);
         // The screen in between was already covered: it gets no step.
-        QCOMPARE(log, (QStringList{"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}));
+        QCOMPARE(log, (QStringList { "C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear" }));
         QTRY_VERIFY(!b && !c);
         QVERIFY(!root->presentedViewController());
     }
@@ -119,7 +123,7 @@ private Q_SLOTS:
         log.clear();
         b->dismiss(false);
         QTRY_VERIFY(!c);
-        QCOMPARE(log, (QStringList{"C.willDisappear", "B.willAppear", "C.didDisappear", "B.didAppear"}));
+        QCOMPARE(log, (QStringList { "C.willDisappear", "B.willAppear", "C.didDisappear", "B.didAppear" }));
         QCOMPARE(root->presentedViewController(), b.data());
     }
 
@@ -166,12 +170,14 @@ private Q_SLOTS:
         log.clear();
         QPointer<LoggingScreen> form = screen("Form");
         home->present(form, false);
-        QTRY_COMPARE(log, (QStringList{"Form.didLoad", "Home.willDisappear", "Form.willAppear", "Home.didDisappear",
-                                       "Form.didAppear"}));
+        QTRY_COMPARE(log,
+            (QStringList { "Form.didLoad", "Home.willDisappear", "Form.willAppear", "Home.didDisappear",
+                "Form.didAppear" }));
         QCOMPARE(nav->appearanceState(), ViewController::AppearanceState::Disappeared);
         log.clear();
         form->dismiss(false);
-        QTRY_COMPARE(log, (QStringList{"Form.willDisappear", "Home.willAppear", "Form.didDisappear", "Home.didAppear"}));
+        QTRY_COMPARE(log,
+            (QStringList { "Form.willDisappear", "Home.willAppear", "Form.didDisappear", "Home.didAppear" }));
     }
 
     void childrenFollowTheirParent()
@@ -179,23 +185,44 @@ private Q_SLOTS:
         auto *child = screen("Child");
         root->addChild(child);
         QCOMPARE(child->parentViewController(), root.data());
-        QCOMPARE(root->childViewControllers(), QList<ViewController *>{child});
-        QTRY_COMPARE(log, (QStringList{"Child.didLoad", "Child.willAppear", "Child.didAppear"}));
+        QCOMPARE(root->childViewControllers(), QList<ViewController *> { child });
+        QTRY_COMPARE(log, (QStringList { "Child.didLoad", "Child.willAppear", "Child.didAppear" }));
         log.clear();
 
         QPointer<LoggingScreen> b = screen("B");
         root->present(b, false);
-        QTRY_COMPARE(log, (QStringList{"B.didLoad", "A.willDisappear", "Child.willDisappear", "B.willAppear",
-                                       "A.didDisappear", "Child.didDisappear", "B.didAppear"}));
+        QTRY_COMPARE(log,
+            (QStringList { "B.didLoad", "A.willDisappear", "Child.willDisappear", "B.willAppear",
+                "A.didDisappear", "Child.didDisappear", "B.didAppear" }));
         log.clear();
         b->dismiss(false);
         QTRY_COMPARE(log.size(), 6);
         log.clear();
 
         child->removeFromParent();
-        QCOMPARE(log, (QStringList{"Child.willDisappear", "Child.didDisappear"}));
+        QCOMPARE(log, (QStringList { "Child.willDisappear", "Child.didDisappear" }));
         QVERIFY(!child->parentViewController());
         QVERIFY(root->childViewControllers().isEmpty());
+    }
+
+    void animatedPresentAndDismissKeepTheSameOrder()
+    {
+        Animation::setEnabled(true);
+        QPointer<LoggingScreen> b = screen("B");
+        bool presented = false;
+        root->present(b, true, [&] { presented = true; });
+        QCOMPARE(b->y(), window->contentArea()->height()); // starts below, slides up
+        QTRY_VERIFY(presented);
+        QCOMPARE(b->pos(), QPoint(0, 0));
+        QCOMPARE(log,
+            (QStringList {
+                "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear" }));
+        log.clear();
+        bool dismissed = false;
+        b->dismiss(true, [&] { dismissed = true; });
+        QTRY_VERIFY(dismissed);
+        Animation::setEnabled(false);
+        QCOMPARE(log, (QStringList { "B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear" }));
     }
 
     void keptScreenSurvivesItsDismissal()
@@ -213,7 +240,8 @@ private Q_SLOTS:
         // Presented again later, it works as before.
         log.clear();
         root->present(b, false);
-        QTRY_COMPARE(log, (QStringList{"A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+        QTRY_COMPARE(
+            log, (QStringList { "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear" }));
         b->dismiss(false);
         QTRY_VERIFY(!root->presentedViewController());
     }
