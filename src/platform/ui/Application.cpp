@@ -82,7 +82,8 @@ int Application::run(
     int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate, const Storyboard &mainStoryboard)
 {
     QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("NuvApp"));
+    // The application name stays the executable's: it names the default data folder.
+    QApplication::setApplicationDisplayName(QStringLiteral("NuvApp"));
     QApplication::setApplicationVersion(QStringLiteral(NUVAPP_VERSION));
 
     Application &app = shared();
