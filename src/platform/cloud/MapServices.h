@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "platform/cloud/ServiceApiKey.h"
 
 namespace platform::cloud {
 
-// The map service's API key, handed over once at launch. Kept until the map view asks for it.
-class MapServices
+// The map service's API key, kept until the map view asks for it.
+class MapServices : public ServiceApiKey<MapServices>
 {
-public:
-    static bool provideApiKey(const QString &key);
-    static QString apiKey();
 };
 
 } // namespace platform::cloud

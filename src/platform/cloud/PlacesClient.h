@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "platform/cloud/ServiceApiKey.h"
 
 namespace platform::cloud {
 
-// The places (address search) service's API key, handed over once at launch.
-class PlacesClient
+// The places (address search) service's API key.
+class PlacesClient : public ServiceApiKey<PlacesClient>
 {
-public:
-    static bool provideApiKey(const QString &key);
-    static QString apiKey();
 };
 
 } // namespace platform::cloud
