@@ -1,5 +1,13 @@
 #include "shell/AppDelegate.h"
 
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/CloudConfig.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/MapServices.h"
+#include "platform/cloud/PlacesClient.h"
+
+#include <QCoreApplication>
+
 bool AppDelegate::didFinishLaunching(platform::Application &, const QVariantMap &)
 {
     configureHostedServices();
@@ -16,5 +24,10 @@ unsigned AppDelegate::supportedInterfaceOrientationsForWindow(
 
 void AppDelegate::configureHostedServices()
 {
-    // HOSTED SERVICES LAUNCH STEPS GO HERE (cloud client, database persistence, map and places key).
+    using namespace platform::cloud;
+    CloudApp::configure(CloudConfig::load(QCoreApplication::arguments()));
+    Database::setPersistenceEnabled(true);
+    // One key serves both services; it is a setting of the configuration, never a constant here.
+    MapServices::provideApiKey(CloudApp::config().mapsApiKey);
+    PlacesClient::provideApiKey(CloudApp::config().mapsApiKey);
 }

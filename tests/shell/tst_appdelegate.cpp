@@ -6,6 +6,9 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/RevealController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/MapServices.h"
+#include "platform/cloud/PlacesClient.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainStoryboard.h"
 
@@ -36,6 +39,11 @@ private Q_SLOTS:
         window.setRootViewController(reveal);
         QVERIFY(delegate.didFinishLaunching(Application::shared(), {}));
         QCOMPARE(delegate.orientationLock, 30u);
+        // The launch configured the hosted services and handed both services the one key.
+        QVERIFY(cloud::CloudApp::isConfigured());
+        QVERIFY(!cloud::MapServices::apiKey().isEmpty());
+        QCOMPARE(cloud::PlacesClient::apiKey(), cloud::MapServices::apiKey());
+        QCOMPARE(cloud::PlacesClient::apiKey(), cloud::CloudApp::config().mapsApiKey);
 
         auto *front = qobject_cast<NavigationController *>(reveal->frontViewController());
         auto *rear = qobject_cast<NavigationController *>(reveal->rearViewController());
