@@ -3,8 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RevealController.h"
 #include "platform/ui/Storyboard.h"
-#include "shell/PlaceholderHomeViewController.h"
-#include "shell/PlaceholderMenuViewController.h"
+#include "shell/MenuStoryboard.h"
 
 using platform::NavigationController;
 using platform::Storyboard;
@@ -14,8 +13,7 @@ void registerShellScreens(Storyboard &storyboard)
     // The storyboard outlives every screen it makes, so the factories may refer to it.
     Storyboard *board = &storyboard;
 
-    board->registerScreen(QStringLiteral("Home"), [] { return new PlaceholderHomeViewController; });
-    board->registerScreen(QStringLiteral("Menu"), [] { return new PlaceholderMenuViewController; });
+    registerMenuScreens(storyboard);
     board->registerScreen(QStringLiteral("HomeNavigation"), [board] {
         return new NavigationController(board->instantiateViewController(QStringLiteral("Home")));
     });
