@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RevealController.h"
 #include "platform/ui/Storyboard.h"
+#include "shell/AccountStoryboard.h"
 #include "shell/MenuStoryboard.h"
 
 using platform::NavigationController;
@@ -13,6 +14,8 @@ void registerShellScreens(Storyboard &storyboard)
     // The storyboard outlives every screen it makes, so the factories may refer to it.
     Storyboard *board = &storyboard;
 
+    // Before the menu's screens: they stand a placeholder in only for what is not registered yet.
+    registerAccountScreens(storyboard);
     registerMenuScreens(storyboard);
     board->registerScreen(QStringLiteral("HomeNavigation"), [board] {
         return new NavigationController(board->instantiateViewController(QStringLiteral("Home")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cloud/DatabaseReference.h"
+#include "platform/cloud/Database.h"
 
 #include <QString>
 #include <QVariantMap>
