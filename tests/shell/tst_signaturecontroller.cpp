@@ -297,6 +297,48 @@ private Q_SLOTS:
         QVERIFY(signatureFile() != before);
     }
 
+    void padOverAnotherScreenLeadsToTheProfile_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("way back") << false;
+    }
+
+    // As right after a registration: the pad covers a screen of the sign-in stack, and both the
+    // save and the way back end on the signed-in technician's profile in front of the side menu.
+    void padOverAnotherScreenLeadsToTheProfile()
+    {
+        QFETCH(bool, save);
+        auto *login = app->board.instantiateViewController(QStringLiteral("LoginNavigation"));
+        QVERIFY(login);
+        app->reveal->pushFrontViewController(login, false);
+        ViewController *cover = nullptr;
+        QTRY_VERIFY(
+            (cover = app->front()) && cover->appearanceState() == ViewController::AppearanceState::Appeared);
+        auto *pad = qobject_cast<SignatureController *>(
+            app->board.instantiateViewController(QLatin1String(menuscreens::signature)));
+        QVERIFY(pad);
+        cover->present(pad, false);
+        QTRY_COMPARE(pad->appearanceState(), ViewController::AppearanceState::Appeared);
+        QCOMPARE(app->delegate.orientationLock, 8u);
+        QTRY_VERIFY(pad->signatureView->isVisible());
+
+        QPointer<SignatureController> gone(pad);
+        if (save) {
+            draw(pad->signatureView, 35);
+            press(pad->SaveButton);
+        } else {
+            press(pad->atrasBtn);
+        }
+        auto *next = app->waitFor<LoggedInViewController>();
+        QVERIFY(next);
+        QTRY_VERIFY(!gone);
+        QVERIFY(!next->presentedViewController());
+        QCOMPARE(app->delegate.orientationLock, 2u);
+        QCOMPARE(app->window->interfaceOrientation(), InterfaceOrientation::Portrait);
+        QCOMPARE(UserDefaults::standard().contains(QStringLiteral("FirmaURL")), save);
+    }
+
     void offlineSaveKeepsTheRecordWriteWaiting()
     {
         SignatureController *pad = openPad();
