@@ -8,6 +8,7 @@
 #include "shell/TechnicianIdentity.h"
 #include "shell/UserRecord.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 using platform::FileOps;
@@ -57,6 +58,8 @@ TechnicianSession *TechnicianSession::current()
         return current_;
     end();
     current_ = new TechnicianSession(uid);
+    // Owned by the application so that a session still running at exit goes with it.
+    current_->setParent(QCoreApplication::instance());
     qCDebug(lcShell) << "session started";
     return current_;
 }

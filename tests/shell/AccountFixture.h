@@ -23,6 +23,28 @@ using namespace platform::cloud;
 inline const QStringList identityKeys { QStringLiteral("NameDefault"), QStringLiteral("ApellidoDefault"),
     QStringLiteral("EmailDefault"), QStringLiteral("Prefix"), QStringLiteral("FirmaURL") };
 
+// A fresh device and hosted directory for one case (one data row): no account, no identity,
+// online, a cheap password hash.
+inline void freshDevice()
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::number(qHash(QByteArray(tag)), 16);
+    Database::resetForTests();
+    CloudApp::resetForTests();
+    Auth::resetForTests();
+    Connectivity::instance().setAirplaneMode(false);
+    nuvtest::freshDataDir(name);
+    CloudConfig cheap;
+    cheap.passwordOpsLimit = 1;
+    cheap.passwordMemLimitKiB = 8;
+    cheap.pollIntervalMs = 50;
+    CloudApp::configure(cheap);
+    Auth::resetForTests();
+    UserDefaults::standard().reset();
+    FileOps::resetFailures();
+}
+
 // Lets every queued delivery run (the database delivers later, from the event loop).
 inline void settle()
 {

@@ -42,9 +42,7 @@ class TestLoggedInViewController : public QObject
 private Q_SLOTS:
     void init()
     {
-        shelltest::freshDevice(QString::fromLatin1(QTest::currentTestFunction()));
-        UserDefaults::standard().reset();
-        FileOps::resetFailures();
+        freshDevice();
         app = std::make_unique<shelltest::App>();
         uid = signIn(email);
         QVERIFY(!uid.isEmpty());

@@ -101,9 +101,7 @@ class TestSignatureController : public QObject
 private Q_SLOTS:
     void init()
     {
-        shelltest::freshDevice(QString::fromLatin1(QTest::currentTestFunction()));
-        UserDefaults::standard().reset();
-        FileOps::resetFailures();
+        freshDevice();
         Device::current().setOrientation(DeviceOrientation::Portrait);
         app = std::make_unique<shelltest::App>();
         uid = signIn(QStringLiteral("ana.soto@taller.mx"));
