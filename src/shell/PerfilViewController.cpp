@@ -219,18 +219,26 @@ void PerfilViewController::LoginBtn()
     setSigningIn(true);
     platform::cloud::Database::database()
         .reference(QStringLiteral(".info/connected"))
-        .observeSingleEvent(this, [this](const DataSnapshot &connected) {
-            if (!(connected.isBool() && connected.toBool())) {
-                qCDebug(lcShell) << "Not connected";
-                setSigningIn(false);
-                showAlert(this, QStringLiteral("No se pudo conectar"),
-                    QStringLiteral("Verifica tu conexión a internet."), QStringLiteral("conexion_nube"),
-                    { closingAction() });
-                return;
-            }
-            qCDebug(lcShell) << "Connected";
-            signIn();
-        });
+        .observeSingleEvent(
+            this,
+            [this](
+                const DataSnapshot &connected) { connectionRead(connected.isBool() && connected.toBool()); },
+            // A read that fails tells nothing of the connection: it counts as offline.
+            [this](const CloudError &) { connectionRead(false); });
+}
+
+void PerfilViewController::connectionRead(bool connected)
+{
+    if (!connected) {
+        qCDebug(lcShell) << "Not connected";
+        setSigningIn(false);
+        showAlert(this, QStringLiteral("No se pudo conectar"),
+            QStringLiteral("Verifica tu conexión a internet."), QStringLiteral("conexion_nube"),
+            { closingAction() });
+        return;
+    }
+    qCDebug(lcShell) << "Connected";
+    signIn();
 }
 
 void PerfilViewController::signIn()

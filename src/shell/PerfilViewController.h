@@ -52,6 +52,7 @@ protected:
 
 private:
     void installSideMenu();
+    void connectionRead(bool connected);
     void signIn();
     void signedIn();
     void resendVerification();

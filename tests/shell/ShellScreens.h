@@ -26,6 +26,7 @@
 #include "shell/MainStoryboard.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -35,7 +36,7 @@ namespace shelltest {
 using namespace platform;
 using namespace platform::cloud;
 
-// A fresh device and hosted directory for one case: no account, no identity, online.
+// A fresh device and hosted directory in the data folder name: no account, no identity, online.
 inline void freshDevice(const QString &name)
 {
     Database::resetForTests();
@@ -49,6 +50,18 @@ inline void freshDevice(const QString &name)
     cheap.pollIntervalMs = 50;
     CloudApp::configure(cheap);
     Auth::resetForTests();
+}
+
+// The same for the running case, one folder per data row: a folder reused by the next row would
+// keep the device's in-memory stores of the row before.
+inline void freshDevice()
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        name += QLatin1Char('-')
+            + QString::fromUtf8(tag).replace(
+                QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    freshDevice(name);
 }
 
 struct App

@@ -33,7 +33,7 @@ class TestMainViewController : public QObject
     }
 
 private Q_SLOTS:
-    void init() { freshDevice(QString::fromLatin1(QTest::currentTestFunction())); }
+    void init() { freshDevice(); }
 
     void versionCheck_data()
     {

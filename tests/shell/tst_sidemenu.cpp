@@ -39,7 +39,7 @@ class TestSideMenu : public QObject
     }
 
 private Q_SLOTS:
-    void init() { freshDevice(QString::fromLatin1(QTest::currentTestFunction())); }
+    void init() { freshDevice(); }
 
     void menuTableIsEmbeddedWithTheSideMenuAsDelegate()
     {
