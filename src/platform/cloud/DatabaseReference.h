@@ -86,3 +86,7 @@ private:
 };
 
 } // namespace platform::cloud
+
+// A reference holds a guarded pointer to its client, which needs the whole class wherever a
+// reference is copied or destroyed: bring it in for every includer.
+#include "platform/cloud/Database.h"
