@@ -68,8 +68,8 @@ MainViewController::MainViewController(QWidget *parent)
 
 MainViewController::~MainViewController()
 {
-    // While the hint is up the pop-over holds customView4. Handing it back to a screen whose window
-    // is being torn down crashes, so it goes with the screen instead, which closes the pop-over.
+    // While the hint is up the pop-over holds customView4 rather than this screen: it still ends
+    // with the screen, which also closes the pop-over.
     delete customView4;
 }
 

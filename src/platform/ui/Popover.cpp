@@ -134,6 +134,25 @@ void Popover::giveContentBack()
 
 void Popover::presenterDestroyed()
 {
+    // The anchor usually dies with its screen, and the screen that lent the content may be in the
+    // middle of its own destruction, where handing a child back to it crashes. Park the content
+    // and decide on the next turn: back to its owner if it survived, freed with it otherwise.
+    if (content_ && content_->parentWidget() == this) {
+        QPointer<QWidget> content = content_;
+        QPointer<QWidget> owner = contentParent_;
+        const bool hadOwner = contentHadParent_;
+        content_->hide();
+        content_->setParent(nullptr);
+        content_ = nullptr;
+        MainQueue::async(nullptr, [content, owner, hadOwner] {
+            if (!content)
+                return;
+            if (owner)
+                content->setParent(owner);
+            else if (hadOwner)
+                delete content.data();
+        });
+    }
     close(false, {});
 }
 

@@ -187,7 +187,7 @@ private Q_SLOTS:
         delete anchor_;
         anchor_ = nullptr;
         QVERIFY(!Popover::current());
-        QCOMPARE(content->parentWidget(), screen_);
+        QTRY_COMPARE(content->parentWidget(), screen_); // handed back on the next turn
 
         auto *other = new QPushButton("Otra", screen_);
         other->setGeometry(10, 300, 80, 30);
@@ -195,6 +195,18 @@ private Q_SLOTS:
         delete content;
         QVERIFY(!Popover::current());
         QVERIFY(WindowOverlay::attachedOverlays().isEmpty());
+    }
+
+    void windowClosedWithPopoverUp()
+    {
+        // The screen that lent the content dies with the window: the content must not be handed
+        // back into it mid-destruction, and must not outlive it either.
+        QPointer<Bubble> content = new Bubble({ 300, 40 }, Dir::Up, screen_);
+        QVERIFY(Popover::show(content, anchor_, std::nullopt, true));
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!content);
+        QVERIFY(!Popover::current());
     }
 
     void contentWithoutOwnerIsHandedBack()
