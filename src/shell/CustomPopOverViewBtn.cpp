@@ -2,7 +2,28 @@
 
 #include "platform/ui/Assets.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+namespace {
+
+// Bold 13 unless the text needs more than the title's two lines; then a little smaller, down to 10,
+// so the whole hint stays readable instead of losing its last words.
+QFont fittedTitleFont(const QLabel *title)
+{
+    QFont font = title->font();
+    font.setBold(true);
+    for (int px = 13; px >= 10; --px) {
+        font.setPixelSize(px);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, title->width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, title->text());
+        if (needed.height() <= title->height())
+            break;
+    }
+    return font;
+}
+
+} // namespace
 
 CustomPopOverViewBtn::CustomPopOverViewBtn(const QRect &frame, QWidget *parent)
     : QWidget(parent)
@@ -33,10 +54,7 @@ void CustomPopOverViewBtn::layoutSubviews()
     QPalette pal = Title->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     Title->setPalette(pal);
-    QFont bold = Title->font();
-    bold.setPixelSize(13);
-    bold.setBold(true);
-    Title->setFont(bold);
+    Title->setFont(fittedTitleFont(Title));
     icon_->setGeometry(250, 17, 30, 30);
     setAccessibleName(Title->text());
 }

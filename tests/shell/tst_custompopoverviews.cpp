@@ -1,5 +1,7 @@
 #include "NuvTest.h"
 
+#include <QFontMetrics>
+
 #include "platform/ui/Popover.h"
 #include "shell/CustomPopOverView.h"
 #include "shell/CustomPopOverViewBtn.h"
@@ -84,7 +86,7 @@ private Q_SLOTS:
     void hintLayout()
     {
         CustomPopOverViewBtn hint(QRect(0, 0, 150, 60));
-        QCOMPARE(hint.contentSize(), QSize(300, 40));
+        QCOMPARE(hint.contentSize(), QSize(300, 60));
         QCOMPARE(hint.arrowDirection(), Dir::Up);
         QCOMPARE(hint.popoverBackground(), QColor(Qt::white));
         auto *title = hint.findChild<QLabel *>("Title");
@@ -114,7 +116,13 @@ private Q_SLOTS:
         hint->Title->setWordWrap(true);
         Popover *popover = Popover::show(hint, button);
         QCOMPARE(popover->arrowDirection(), Dir::Up);
-        QCOMPARE(hint->size(), QSize(300, 40));
+        QCOMPARE(hint->size(), QSize(300, 60));
+        // The whole title fits its two lines, the icon fits the bubble.
+        const QRect needed = QFontMetrics(hint->Title->font())
+                                 .boundingRect(QRect(0, 0, 200, 1000), Qt::AlignCenter | Qt::TextWordWrap,
+                                     hint->Title->text());
+        QVERIFY(needed.height() <= hint->Title->height());
+        QVERIFY(hint->rect().contains(hint->findChild<QLabel *>("customerServiceIcon")->geometry()));
         QVERIFY(popover->bubbleRect().top() > button->geometry().bottom());
         QVERIFY(window_->rect().contains(popover->bubbleRect()));
         QCOMPARE(hint->accessibleName(), QString("Encontramos un nombre similar en nuestra base de datos"));
