@@ -9,6 +9,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QListView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <memory>
@@ -462,6 +463,40 @@ private Q_SLOTS:
         QTest::keyClick(screen.field, Qt::Key_Backspace);
         QCOMPARE(screen.field->selectedIndex(), std::nullopt);
         QCOMPARE(screen.checkedRow(), -1);
+    }
+
+    void timingFollowsTheClock()
+    {
+        platform::Animation::setEnabled(true);
+        auto animationsOff = qScopeGuard([] { platform::Animation::setEnabled(false); });
+        Screen screen;
+        QVERIFY(screen.ready());
+        screen.field->setIsSearchEnable(false);
+        Calls calls(screen.field);
+
+        screen.tapField();
+        QVERIFY(screen.field->isSelected());
+        platform::Clock::advance(899);
+        QCoreApplication::processEvents();
+        QCOMPARE(calls.log, QStringList { "willShow" });
+        platform::Clock::advance(1);
+        QTRY_COMPARE(calls.log, (QStringList { "willShow", "didShow" }));
+
+        screen.tapRow(2);
+        QCOMPARE(calls.log.last(), QString("select xyz 2 0"));
+        platform::Clock::advance(499);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen.field->text(), QString()); // half a second after the callback
+        platform::Clock::advance(1);
+        QTRY_COMPARE(screen.field->text(), QString("xyz"));
+        QCOMPARE(calls.log.last(), QString("willHide"));
+        QVERIFY(screen.field->isSelected()); // open until the closing has run its course
+        platform::Clock::advance(1399);
+        QCoreApplication::processEvents();
+        QVERIFY(screen.field->isSelected());
+        platform::Clock::advance(1);
+        QTRY_VERIFY(!screen.field->isSelected());
+        QCOMPARE(calls.log.last(), QString("didHide"));
     }
 
     void tapOnlyFieldTogglesItsList()
