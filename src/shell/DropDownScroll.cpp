@@ -6,18 +6,20 @@
 #include "platform/ui/KeyboardNotifications.h"
 #include "platform/ui/Theme.h"
 #include "shell/ApplyCardShadow.h"
+#include "shell/DropDownFloatingTitle.h"
 #include "shell/DropDownMotion.h"
+#include "shell/DropDownOptionList.h"
 #include "shell/DropDownOptionModel.h"
-#include "shell/DropDownRowDelegate.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QtMath>
 
 using platform::Theme;
 using Spring = DropDownMotion::Spring;
@@ -29,25 +31,12 @@ constexpr int closeDelayMs = 400;
 constexpr int closeMs = 1000;
 constexpr int resizeDelayMs = 100;
 constexpr int resizeMs = 200;
-constexpr int titleMs = 300;
 constexpr int choiceMs = 500;
 constexpr qreal listGap = 5; // between the field and a list that opens below it
-constexpr qreal titleRise = 23; // how far the floating title's centre stands above the text's
 
 // The platform's stock colours that the field's defaults name.
 const QColor cyan(0, 255, 255);
 const QColor lightGray(170, 170, 170);
-
-QString listStyle(const QColor &background)
-{
-    return QStringLiteral("QListView { background: %1; border: none; border-radius: 3px; }"
-                          "QScrollBar:vertical { width: 4px; background: transparent; margin: 3px 1px; }"
-                          "QScrollBar::handle:vertical { background: rgba(0,0,0,90); border-radius: 2px;"
-                          " min-height: 20px; }"
-                          "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-        .arg(background.name(QColor::HexArgb));
-}
 
 } // namespace
 
@@ -74,10 +63,10 @@ DropDownScroll::DropDownScroll(QWidget *parent)
     pal.setColor(QPalette::HighlightedText, Theme::onAccent());
     setPalette(pal);
 
-    titleAnimation_ = new QVariantAnimation(this);
-    titleAnimation_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(titleAnimation_, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { setTitleProgress(value.toReal()); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (adjustsFontSize_)
+            fitFont();
+    });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (ownTextDelegate_)
             textEditedByPerson(text);
@@ -97,8 +86,6 @@ DropDownScroll::~DropDownScroll()
             gone->deleteLater();
         }
     }
-    if (titlelabel_ && titlelabel_->parent() != this)
-        delete titlelabel_.data();
 }
 
 void DropDownScroll::configureFieldUI()
@@ -109,20 +96,7 @@ void DropDownScroll::configureFieldUI()
         tapToggles_ = true;
     if (isSearchEnable_ && handleKeyboard_) {
         registerKeyboardObservers();
-        titlelabel_ = new QLabel(this);
-        titlelabel_->setObjectName(QStringLiteral("titlelabel"));
-        titlelabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        titlelabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        titlelabel_->setContentsMargins(2, 0, 0, 0);
-        titlelabel_->setFont(Theme::font(13));
-        QPalette pal = titlelabel_->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        titlelabel_->setPalette(pal);
-        titlelabel_->setGraphicsEffect(new QGraphicsOpacityEffect(titlelabel_));
-        titlelabel_->hide();
-        centro_ = height() / 2.0;
-        adoptTitleLabelParent();
-        setTitleProgress(0);
+        title_ = new DropDownFloatingTitle(this);
     }
 }
 
@@ -307,26 +281,12 @@ void DropDownScroll::presentOptionList()
     const quint64 opening = ++openings_;
     const QRect start = listFrame(pointToParent_.y() + height(), height());
 
-    auto *card = new QWidget(parentController_);
-    card->setObjectName(QStringLiteral("dropDownShadow"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#dropDownShadow { background: white; border-radius: 3px; }"));
-    card->setFocusPolicy(Qt::NoFocus);
+    QWidget *card = DropDownOptionList::createCard(parentController_);
     card->setGeometry(start);
     shadow_ = card;
 
-    auto *list = new QListView(parentController_);
-    list->setObjectName(QStringLiteral("dropDownList"));
-    list->setFocusPolicy(Qt::NoFocus); // a tap on a row must not end the field's editing
-    list->setFrameShape(QFrame::NoFrame);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setUniformItemSizes(true);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setStyleSheet(listStyle(rowBackgroundColor_));
-    list->setItemDelegate(new DropDownRowDelegate(list));
-    list->setModel(model_);
+    // The field is the list's source of rows and hears its taps.
+    auto *list = new DropDownOptionList(parentController_, model_, rowBackgroundColor_);
     list->setGeometry(start);
     connect(list, &QListView::clicked, this, [this](const QModelIndex &index) { didSelectRow(index.row()); });
     table_ = list;
@@ -597,91 +557,62 @@ void DropDownScroll::paintEvent(QPaintEvent *event)
 bool DropDownScroll::event(QEvent *event)
 {
     const bool handled = QLineEdit::event(event);
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        adoptTitleLabelParent();
-        break;
-    case QEvent::Resize:
-        if (centro_)
-            centro_ = height() / 2.0;
-        placeTitleLabel();
-        break;
-    case QEvent::Move:
-    case QEvent::Show:
-    case QEvent::Hide:
-        placeTitleLabel();
-        break;
-    default:
-        break;
-    }
+    if (title_)
+        title_->fieldEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitFont();
     return handled;
 }
 
-// --- Floating title ---------------------------------------------------------------------------
-
-void DropDownScroll::adoptTitleLabelParent()
-{
-    if (!titlelabel_)
-        return;
-    // The title stands above the field, outside its bounds, so it lives beside the field.
-    QWidget *home = parentWidget() ? parentWidget() : this;
-    if (titlelabel_->parentWidget() != home)
-        titlelabel_->setParent(home);
-    placeTitleLabel();
-}
+// --- Floating title and font ------------------------------------------------------------------
 
 void DropDownScroll::showFloatingTitle()
 {
-    if (!titlelabel_)
-        return;
-    titlelabel_->setText(titulo_.toUpper());
-    QPalette pal = titlelabel_->palette();
-    pal.setColor(QPalette::WindowText, tituloColor_);
-    titlelabel_->setPalette(pal);
-    animateTitleTo(1);
+    if (title_)
+        title_->show(titulo_.toUpper(), tituloColor_);
 }
 
 void DropDownScroll::hideFloatingTitle()
 {
-    animateTitleTo(0);
+    if (title_)
+        title_->hide();
     setPlaceholderText(titulo_);
     updateAccessibleName();
 }
 
-void DropDownScroll::animateTitleTo(qreal progress)
+void DropDownScroll::setAdjustsFontSizeToFitWidth(bool adjust)
 {
-    titleAnimation_->stop();
-    const int ms = platform::Animation::duration(titleMs);
-    if (ms <= 0) {
-        setTitleProgress(progress);
+    if (adjust && !adjustsFontSize_)
+        fullFontSize_ = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
+    adjustsFontSize_ = adjust;
+    fitFont();
+}
+
+void DropDownScroll::setMinimumFontSize(qreal size)
+{
+    minimumFontSize_ = size;
+    fitFont();
+}
+
+void DropDownScroll::fitFont()
+{
+    if (fullFontSize_ <= 0)
         return;
+    int size = fullFontSize_;
+    if (adjustsFontSize_) {
+        const QMargins margins = textMargins();
+        const int room = contentsRect().width() - margins.left() - margins.right() - 6;
+        const int smallest = qMax(1, qCeil(minimumFontSize_));
+        QFont probe = font();
+        for (; size > smallest; --size) {
+            probe.setPixelSize(size);
+            if (QFontMetrics(probe).horizontalAdvance(text()) <= room)
+                break;
+        }
     }
-    titleAnimation_->setDuration(ms);
-    titleAnimation_->setStartValue(titleProgress_);
-    titleAnimation_->setEndValue(progress);
-    titleAnimation_->start();
-}
-
-void DropDownScroll::setTitleProgress(qreal progress)
-{
-    titleProgress_ = progress;
-    if (!titlelabel_)
-        return;
-    if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(titlelabel_->graphicsEffect()))
-        opacity->setOpacity(qBound(0.0, progress, 1.0));
-    placeTitleLabel();
-}
-
-void DropDownScroll::placeTitleLabel()
-{
-    if (!titlelabel_ || !centro_)
-        return;
-    const qreal centre = *centro_ - titleRise * titleProgress_;
-    const bool beside = titlelabel_->parentWidget() != this;
-    const QPoint origin = beside ? pos() : QPoint(0, 0);
-    titlelabel_->setGeometry(origin.x(), origin.y() + qRound(centre - height() / 2.0), width(), height());
-    const bool visible = beside && isVisible() && titleProgress_ > 0;
-    titlelabel_->setVisible(visible);
-    if (visible)
-        titlelabel_->raise();
+    if (font().pixelSize() != size) {
+        QFont fitted = font();
+        fitted.setPixelSize(size);
+        setFont(fitted);
+    }
 }

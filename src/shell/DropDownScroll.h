@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/DropDownFloatingTitle.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,10 +127,16 @@ public:
     // The list built at the last opening (detached from the host once closed) and its card.
     QListView *table() const { return table_; }
     QWidget *shadow() const { return shadow_; }
-    QLabel *titlelabel() const { return titlelabel_; }
-    std::optional<qreal> centro() const { return centro_; }
+    QLabel *titlelabel() const { return title_ ? title_->label() : nullptr; }
+    std::optional<qreal> centro() const { return title_ ? title_->centro() : std::nullopt; }
     // 0 while the floating title rests hidden, 1 when it stands above the text.
-    qreal titleProgress() const { return titleProgress_; }
+    qreal titleProgress() const { return title_ ? title_->progress() : 0; }
+
+    // Shrinks the font, down to minimumFontSize, so that the whole text fits the field's width.
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+    void setAdjustsFontSizeToFitWidth(bool adjust);
+    qreal minimumFontSize() const { return minimumFontSize_; }
+    void setMinimumFontSize(qreal size);
 
     // False: the screen takes the place of the field's own text handling. The field then neither
     // opens, filters nor closes its list when editing begins, text is typed, return is pressed or
@@ -194,17 +202,12 @@ private:
     void setOpen(bool open);
     void showFloatingTitle();
     void hideFloatingTitle();
-    void animateTitleTo(qreal progress);
-    void setTitleProgress(qreal progress);
-    void placeTitleLabel();
-    void adoptTitleLabelParent();
     void endOwnEditing();
     void updateAccessibleName();
+    void fitFont();
 
     QPointer<QListView> table_;
     QPointer<QWidget> shadow_;
-    QPointer<QLabel> titlelabel_;
-    std::optional<qreal> centro_;
     std::optional<int> selectedIndex_;
     qreal rowHeight_ = 30;
     QColor rowBackgroundColor_;
@@ -248,7 +251,9 @@ private:
     // Counts openings, so that a closing that ends after a new opening leaves the new list alone.
     quint64 openings_ = 0;
     quint64 closedOpening_ = 0; // the opening the last closing was about
-    qreal titleProgress_ = 0;
-    QVariantAnimation *titleAnimation_ = nullptr;
     QPointer<QVariantAnimation> flashAnimation_;
+    DropDownFloatingTitle *title_ = nullptr;
+    bool adjustsFontSize_ = false;
+    qreal minimumFontSize_ = 0;
+    int fullFontSize_ = 0;
 };

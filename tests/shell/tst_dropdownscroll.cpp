@@ -348,6 +348,10 @@ private Q_SLOTS:
         QCOMPARE(title->parentWidget(), screen.container);
         QCOMPARE(title->geometry().center().y(), screen.field->geometry().center().y() - 23);
         QCOMPARE(title->x(), screen.field->x());
+        const int textHeight = screen.field->fontMetrics().height();
+        const QRect textLine(screen.field->x(), screen.field->geometry().center().y() - textHeight / 2,
+            screen.field->width(), textHeight);
+        QVERIFY(!title->geometry().intersects(textLine)); // never over the text itself
 
         // Moving the field takes the title along.
         screen.field->move(30, 200);
@@ -676,6 +680,26 @@ private Q_SLOTS:
         QCOMPARE(screen.field->text(), QString("Cable"));
         QCOMPARE(ended.count(), 1);
         QCOMPARE(calls.count("didHide"), 1); // the field's end of editing is the screen's
+    }
+
+    void longTextShrinksToFitWhenAsked()
+    {
+        Screen screen;
+        QVERIFY(screen.ready());
+        const int full = screen.field->font().pixelSize();
+        screen.field->setAdjustsFontSizeToFitWidth(true);
+        screen.field->setMinimumFontSize(4);
+        screen.field->setText("Servicios Integrales de Mantenimiento Hospitalario del Noroeste");
+        const int shrunk = screen.field->font().pixelSize();
+        QVERIFY(shrunk < full);
+        QVERIFY(shrunk >= 4);
+        QVERIFY(QFontMetrics(screen.field->font()).horizontalAdvance(screen.field->text())
+            <= screen.field->width());
+        screen.field->setText("Norte");
+        QCOMPARE(screen.field->font().pixelSize(), full);
+        screen.field->setMinimumFontSize(15); // never below the minimum, even if the text overflows
+        screen.field->setText(QString(80, 'W'));
+        QCOMPARE(screen.field->font().pixelSize(), 15);
     }
 
     void rowImagesGoByRowNumber()
