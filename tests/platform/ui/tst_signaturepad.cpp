@@ -1,5 +1,7 @@
 #include "NuvTest.h"
 
+#include <memory>
+
 #include "platform/ui/RenderedImage.h"
 #include "platform/ui/SignaturePad.h"
 #include "platform/ui/SignaturePadDelegate.h"
@@ -113,7 +115,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&pad));
         RecordingDelegate delegate;
         pad.setDelegate(&delegate);
-        QPointingDevice *screen = QTest::createTouchDevice();
+        // The test owns the device it makes (the sanitizer build reports it otherwise).
+        std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+        QPointingDevice *screen = device.get();
         QTest::touchEvent(&pad, screen).press(0, QPoint(30, 30));
         QTest::touchEvent(&pad, screen).move(0, QPoint(80, 60));
         QTest::touchEvent(&pad, screen).move(0, QPoint(140, 90));
