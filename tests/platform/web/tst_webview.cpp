@@ -1,0 +1,252 @@
+#include "NuvTest.h"
+
+#include "PdfFixtures.h"
+
+#include "platform/app/FileOps.h"
+#include "platform/app/Paths.h"
+#include "platform/web/HtmlDocument.h"
+#include "platform/web/Pdf.h"
+#include "platform/web/PdfView.h"
+#include "platform/web/PrintRenderer.h"
+#include "platform/web/WebView.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+using namespace platform;
+
+namespace {
+
+QString pngFile(const QString &name, const QColor &colour)
+{
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = Paths::documentPath(name);
+    image.save(path, "PNG");
+    return path;
+}
+
+// Base64 of a PNG cut into 64-character lines with CR LF, the way the sheet embeds signatures.
+QString wrappedBase64Png(const QColor &colour)
+{
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString flat = QString::fromLatin1(png.toBase64());
+    QStringList lines;
+    for (qsizetype i = 0; i < flat.size(); i += 64)
+        lines << flat.mid(i, 64);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// The sheet page's geometry: paper 612 x 806.5 points, printable area inset 3 points top and bottom.
+void useSheetGeometry(PrintRenderer &renderer)
+{
+    renderer.setPaperRect(QRectF(0, 0, 612, 806.5));
+    renderer.setPrintableRect(QRectF(0, 0, 612, 806.5).adjusted(0, 3, 0, -3));
+}
+
+QString longPage(int lines)
+{
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 1; i <= lines; ++i)
+        html += QStringLiteral("<p>Renglón %1 del reporte</p>").arg(i);
+    return html + QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+class TestWebView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        nuvtest::freshDataDir();
+        QDir().mkpath(Paths::documentsDir());
+        FileOps::resetFailures();
+    }
+
+    void finishIsReportedLaterNeverInsideTheLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("html text") << "html";
+        QTest::newRow("local html file") << "htmlFile";
+        QTest::newRow("local pdf file") << "pdfFile";
+    }
+    void finishIsReportedLaterNeverInsideTheLoad()
+    {
+        QFETCH(QString, kind);
+        WebView view;
+        QSignalSpy finished(&view, &WebView::didFinishNavigation);
+        QSignalSpy failed(&view, &WebView::didFailNavigation);
+        if (kind == QLatin1String("html")) {
+            view.loadHTMLString(
+                QStringLiteral("<p>Hola</p>"), QUrl::fromLocalFile(Paths::documentsDir() + "/"));
+        } else if (kind == QLatin1String("htmlFile")) {
+            const QString path = Paths::documentPath(QStringLiteral("hoja.html"));
+            FileOps::writeFile(path, "<p>Hoja</p>");
+            view.loadRequest(QUrl::fromLocalFile(path));
+        } else {
+            const QString path = writePdf(Paths::documentPath(QStringLiteral("hoja.pdf")), { "Uno", "Dos" });
+            view.loadRequest(QUrl::fromLocalFile(path), 60);
+        }
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(view.isLoading());
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().value<WebView *>(), &view);
+        QVERIFY(!view.isLoading());
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(view.isShowingPdf(), kind == QLatin1String("pdfFile"));
+        if (kind == QLatin1String("pdfFile"))
+            QCOMPARE(view.pdfView()->pageCount(), 2);
+    }
+
+    void reportsTheRequestedFileAsItsUrl()
+    {
+        WebView view;
+        const QString path = writePdf(Paths::documentPath(QStringLiteral("Reporte 7.pdf")), { "Uno" });
+        view.loadRequest(QUrl::fromLocalFile(path));
+        QCOMPARE(view.url(), QUrl::fromLocalFile(path));
+    }
+
+    void aLoadThatCannotHappenFailsLaterAndNeverFinishes_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("missing file") << QUrl::fromLocalFile(Paths::documentPath(QStringLiteral("nada.pdf")));
+        QTest::newRow("network address") << QUrl(QStringLiteral("https://example.com/hoja.pdf"));
+    }
+    void aLoadThatCannotHappenFailsLaterAndNeverFinishes()
+    {
+        QFETCH(QUrl, url);
+        WebView view;
+        QSignalSpy finished(&view, &WebView::didFinishNavigation);
+        QSignalSpy failed(&view, &WebView::didFailNavigation);
+        view.loadRequest(url);
+        QCOMPARE(failed.count(), 0);
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(!failed.first().at(1).toString().isEmpty());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!view.isLoading());
+    }
+
+    void aNewerLoadReplacesOneStillPending()
+    {
+        WebView view;
+        QSignalSpy finished(&view, &WebView::didFinishNavigation);
+        view.loadHTMLString(QStringLiteral("<p>Primera</p>"), QUrl());
+        view.loadHTMLString(QStringLiteral("<p>Segunda</p>"), QUrl());
+        QTRY_COMPARE(finished.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(view.document()->toPlainText().contains(QStringLiteral("Segunda")));
+    }
+
+    // A filled template with accented Spanish text, a signature file beside the page and an inline
+    // base64 image prints into a one-page PDF on the platform's default page.
+    void filledPagePrintsTextAndImages()
+    {
+        pngFile(QStringLiteral("firma.png"), Qt::red);
+        QString html = QStringLiteral("<html><body><h2>#TITULO#</h2><p>Año: #ANIO#</p>"
+                                      "<img src=\"firma.png\"><br><img src=\"data:image/png;base64,#IMAGE#\">"
+                                      "</body></html>");
+        html.replace(QStringLiteral("#TITULO#"), QStringLiteral("Diagnóstico del equipo"));
+        html.replace(QStringLiteral("#ANIO#"), QStringLiteral("2019"));
+        html.replace(QStringLiteral("#IMAGE#"), wrappedBase64Png(Qt::blue));
+
+        WebView view;
+        view.loadHTMLString(html, QUrl::fromLocalFile(Paths::documentsDir() + QLatin1Char('/')));
+        PrintRenderer renderer(&view);
+        useSheetGeometry(renderer);
+        QCOMPARE(renderer.numberOfPages(), 1);
+
+        const QString path = Paths::documentPath(QStringLiteral("Page1.pdf"));
+        QString error;
+        QVERIFY2(renderer.renderToPdf(path, &error), qPrintable(error));
+        QCOMPARE(Pdf::pageCount(path), 1);
+        const QString text = Pdf::text(path);
+        QVERIFY2(text.contains(QStringLiteral("Diagnóstico del equipo")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Año: 2019")), qPrintable(text));
+
+        QPdfDocument document;
+        QCOMPARE(document.load(path), QPdfDocument::Error::None);
+        QCOMPARE(document.pagePointSize(0), QSizeF(612, 792));
+        QVERIFY(pixelsLike(path, 0, Qt::red) > 1000);
+        QVERIFY(pixelsLike(path, 0, Qt::blue) > 1000);
+    }
+
+    void longPageSpreadsOverPagesInOrderLosingNoLine()
+    {
+        const int lines = 120;
+        PrintRenderer renderer(longPage(lines), QUrl());
+        useSheetGeometry(renderer);
+        const int pages = renderer.numberOfPages();
+        QVERIFY(pages > 1);
+
+        const QString path = Paths::documentPath(QStringLiteral("largo.pdf"));
+        QVERIFY(renderer.renderToPdf(path));
+        const QStringList texts = pageTexts(path);
+        QCOMPARE(texts.size(), pages);
+        QVERIFY(texts.first().contains(QStringLiteral("Renglón 1 del")));
+        QVERIFY(texts.last().contains(QStringLiteral("Renglón %1 del").arg(lines)));
+        // Every line lands on exactly one page, and pages follow the page's order.
+        int lastPage = 0;
+        for (int i = 1; i <= lines; ++i) {
+            const QString line = QStringLiteral("Renglón %1 del").arg(i);
+            int found = -1;
+            int seen = 0;
+            for (int p = 0; p < texts.size(); ++p) {
+                if (texts[p].contains(line)) {
+                    found = p;
+                    ++seen;
+                }
+            }
+            QVERIFY2(seen == 1, qPrintable(line));
+            QVERIFY(found >= lastPage);
+            lastPage = found;
+        }
+    }
+
+    // The printable area reaches 14.5 points below the 792-point page; those points are never
+    // printed on, so lines there would be cut off the sheet.
+    void nothingIsPrintedBelowTheDrawnPage()
+    {
+        PrintRenderer tall(longPage(200), QUrl());
+        useSheetGeometry(tall);
+        PrintRenderer fitting(longPage(200), QUrl());
+        fitting.setPaperRect(QRectF(0, 0, 612, 792));
+        fitting.setPrintableRect(QRectF(0, 3, 612, 789));
+        QCOMPARE(tall.numberOfPages(), fitting.numberOfPages());
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        const QString path = Paths::documentPath(QStringLiteral("Page1.pdf"));
+        FileOps::writeFile(path, "anterior");
+        PrintRenderer renderer(QStringLiteral("<p>Nuevo</p>"), QUrl());
+        FileOps::failNext(FileOps::Op::Write);
+        QString error;
+        QVERIFY(!renderer.renderToPdf(path, &error));
+        QVERIFY(!error.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("anterior"));
+    }
+
+    void pagesNeverLoadFromTheNetwork()
+    {
+        HtmlDocument document;
+        document.setContent(QStringLiteral("<img src=\"http://example.com/a.png\">"), QUrl());
+        QVERIFY(
+            document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.com/a.png")))
+                .value<QImage>()
+                .isNull());
+    }
+};
+
+NUV_TEST_MAIN(TestWebView)
+#include "tst_webview.moc"
