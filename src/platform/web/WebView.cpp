@@ -100,6 +100,7 @@ void WebView::loadFile(const QString &path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (head.startsWith("%PDF") || suffix == QLatin1String("pdf")) {
         file.close();
+        document_->setContent({}, fileUrl);
         QString error;
         // A file that is not a readable PDF still finishes, with an empty page, as the phone does.
         if (!pdf_->loadFile(path, &error)) {
@@ -115,8 +116,9 @@ void WebView::loadFile(const QString &path)
     if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
         document_->setContent(QString::fromUtf8(bytes), base);
     } else {
-        document_->setBaseUrl(base);
-        document_->setPlainText(QString::fromUtf8(bytes));
+        // Kept as HTML so that the print renderer, which starts from the page's source, gets it too.
+        document_->setContent(
+            QStringLiteral("<pre>%1</pre>").arg(QString::fromUtf8(bytes).toHtmlEscaped()), base);
     }
     showHtml();
     finishLater(load);

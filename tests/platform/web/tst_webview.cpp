@@ -134,6 +134,22 @@ private Q_SLOTS:
         QVERIFY(!view.isLoading());
     }
 
+    // A text file is shown as written: markup inside it is text, not page structure.
+    void aTextFileIsShownLiterallyAndPrints()
+    {
+        const QString path = Paths::documentPath(QStringLiteral("notas.txt"));
+        FileOps::writeFile(path, QStringLiteral("Observación: <b>sin</b> daño").toUtf8());
+        WebView view;
+        QSignalSpy finished(&view, &WebView::didFinishNavigation);
+        view.loadFile(path);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(view.document()->toPlainText(), QStringLiteral("Observación: <b>sin</b> daño"));
+        PrintRenderer renderer(&view);
+        const QString pdf = Paths::documentPath(QStringLiteral("notas.pdf"));
+        QVERIFY(renderer.renderToPdf(pdf));
+        QVERIFY(Pdf::text(pdf).contains(QStringLiteral("<b>sin</b> daño")));
+    }
+
     void aNewerLoadReplacesOneStillPending()
     {
         WebView view;
