@@ -9,10 +9,10 @@ namespace platform {
 // final frame (a QRect in window coordinates) under keyboardFrameEndKey.
 namespace keyboard {
 
-inline const QString willShowNotification = QStringLiteral("UIKeyboardWillShowNotification");
-inline const QString willHideNotification = QStringLiteral("UIKeyboardWillHideNotification");
-inline const QString willChangeFrameNotification = QStringLiteral("UIKeyboardWillChangeFrameNotification");
-inline const QString frameEndKey = QStringLiteral("UIKeyboardFrameEndUserInfoKey");
+inline const QString willShowNotification = QStringLiteral("keyboardWillShow");
+inline const QString willHideNotification = QStringLiteral("keyboardWillHide");
+inline const QString willChangeFrameNotification = QStringLiteral("keyboardWillChangeFrame");
+inline const QString frameEndKey = QStringLiteral("keyboardFrameEnd");
 
 } // namespace keyboard
 } // namespace platform
