@@ -50,8 +50,10 @@ DropDownScroll::DropDownScroll(QWidget *parent)
     , borderColor_(lightGray)
     , arrowColor_(Qt::black)
     , layerBorderColor_(Qt::black)
-    , model_(new DropDownOptionModel(this))
 {
+    // Made here, not in the initialiser list: adding a child sends this widget an event, and
+    // event() must find every member already initialised.
+    model_ = new DropDownOptionModel(this);
     setFrame(false);
     setFont(Theme::font(Theme::bodySize));
     setAttribute(Qt::WA_MacShowFocusRect, false);
