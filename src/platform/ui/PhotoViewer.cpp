@@ -24,9 +24,9 @@ QToolButton *roundButton(const QString &text, const QString &name, const QString
     b->setFocusPolicy(Qt::NoFocus);
     b->setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
     b->setStyleSheet(
-        QStringLiteral("QToolButton { background: rgba(255,255,255,40); color: white; border: none;"
+        QStringLiteral("QToolButton { background: rgba(40,40,40,170); color: white; border: none;"
                        " border-radius: 22px; }"
-                       "QToolButton:pressed { background: rgba(255,255,255,90); }"));
+                       "QToolButton:pressed { background: rgba(90,90,90,200); }"));
     return b;
 }
 
@@ -42,6 +42,9 @@ PhotoViewer::PhotoViewer(const QList<QImage> &images, int startIndex, QWidget *p
     , nextButton_(roundButton(
           QStringLiteral("›"), QStringLiteral("nextButton"), QStringLiteral("Foto siguiente"), this))
 {
+    // The page arrows are thin glyphs: drawn larger so that they read as arrows over any photo.
+    for (QToolButton *arrow : { previousButton_, nextButton_ })
+        arrow->setFont(Theme::font(Theme::titleSize + 14, QFont::Normal));
     for (const QImage &image : images) {
         if (!image.isNull())
             images_ << image;
