@@ -178,6 +178,13 @@ void LocationManager::startSource()
         connect(system_, &QGeoPositionInfoSource::errorOccurred, this, &LocationManager::onSystemError,
             Qt::UniqueConnection);
         system_->startUpdates();
+        // Some sources never answer at all (a location service that is installed but not running):
+        // without a first fix in time, the manager gives up on the source like on an error.
+        const quint64 generation = ++startGeneration_;
+        MainQueue::after(firstFixTimeoutMs, this, [this, generation] {
+            if (generation == startGeneration_ && system_ && !systemFixed_ && isUpdating())
+                onSystemError();
+        });
         return;
     }
     MainQueue::async(this, [this] {
@@ -206,6 +213,7 @@ void LocationManager::onSystemPosition(const QGeoPositionInfo &info)
 {
     if (!isUpdating() || !authorized() || !info.coordinate().isValid())
         return;
+    systemFixed_ = true;
     const double course
         = info.hasAttribute(QGeoPositionInfo::Direction) ? info.attribute(QGeoPositionInfo::Direction) : -1;
     deliver(Location { { info.coordinate().latitude(), info.coordinate().longitude() }, course });
@@ -216,7 +224,8 @@ void LocationManager::onSystemError()
     // A machine without a working receiver still gets a usable (simulated) position: the error is
     // reported, then the manager carries on with the simulated device.
     const auto error = system_ ? system_->error() : QGeoPositionInfoSource::UnknownSourceError;
-    qCWarning(lcDevice) << "positioning source failed:" << error << "- using the simulated location";
+    qCWarning(lcDevice) << "positioning source unusable (error" << int(error)
+                        << "; 0 means no position in time) - using the simulated location";
     if (system_) {
         system_->disconnect(this);
         system_->deleteLater();

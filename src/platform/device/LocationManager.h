@@ -31,6 +31,9 @@ public:
     };
     enum class SourceMode { Automatic, Simulated };
     static constexpr double distanceFilterNone = -1;
+    // How long the system source may take for its first position before the simulated device
+    // takes over.
+    static constexpr int firstFixTimeoutMs = 8000;
 
     explicit LocationManager(QObject *parent = nullptr);
     ~LocationManager() override;
@@ -80,6 +83,8 @@ private:
     bool significant_ = false;
     bool simulated_ = true;
     bool systemFailed_ = false;
+    bool systemFixed_ = false;
+    quint64 startGeneration_ = 0;
     double distanceFilter_ = distanceFilterNone;
     double headingFilter_ = 1;
     double desiredAccuracy_ = 0;

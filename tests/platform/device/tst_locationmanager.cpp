@@ -112,6 +112,20 @@ private Q_SLOTS:
         QTRY_COMPARE(updates.count(), 1);
     }
 
+    void machineWithoutWorkingReceiverStillGetsAPosition()
+    {
+        // Whatever this machine has (a real receiver, a silent service, nothing), a position comes.
+        LocationManager::setSourceMode(LocationManager::SourceMode::Automatic);
+        LocationManager manager;
+        QSignalSpy updates(&manager, &LocationManager::didUpdateLocations);
+        manager.startUpdatingLocation();
+        QCoreApplication::processEvents();
+        platform::Clock::advance(LocationManager::firstFixTimeoutMs + 100);
+        QTRY_VERIFY(updates.count() >= 1);
+        QVERIFY(manager.location()->coordinate.isValid());
+        LocationManager::setSourceMode(LocationManager::SourceMode::Simulated);
+    }
+
     void deletedManagerIsNotCalled()
     {
         auto *manager = new LocationManager;
