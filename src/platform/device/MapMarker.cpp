@@ -27,6 +27,12 @@ void MapMarker::setIcon(const QImage &icon, const QSize &size)
     changed();
 }
 
+void MapMarker::setGroundAnchor(const QPointF &anchor)
+{
+    groundAnchor_ = anchor;
+    changed();
+}
+
 void MapMarker::setRotation(double degrees)
 {
     rotation_ = degrees;

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-// Street spacing in world pixels at zoom 16; blocks about 100 m wide there.
+// Street spacing in world pixels at zoom 16: blocks of a couple of hundred metres.
 constexpr double blockAtZoom16 = 120;
 constexpr double minSpacing = 28;
 
@@ -106,8 +106,9 @@ void MapRenderer::drawMarker(QPainter &painter, const QPointF &at, const MapMark
     painter.rotate(marker.rotation());
     if (!marker.icon().isNull()) {
         const QSize size = marker.iconSize().isValid() ? marker.iconSize() : marker.icon().size();
-        painter.drawImage(
-            QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height()), marker.icon());
+        painter.drawImage(QRectF(-size.width() * marker.groundAnchor().x(),
+                              -size.height() * marker.groundAnchor().y(), size.width(), size.height()),
+            marker.icon());
     } else {
         // The default pin: its tip on the position.
         QPainterPath pin;

@@ -111,7 +111,12 @@ void MapView::scheduleIdle()
     // Several moves in one turn of the event loop are one idle report, for where the map settled.
     const quint64 generation = ++idleGeneration_;
     MainQueue::async(this, [this, generation] {
-        if (generation == idleGeneration_ && !pressed_)
+        if (generation != idleGeneration_)
+            return;
+        // A finger still on the map holds the report back until it lifts.
+        if (pressed_)
+            idleHeld_ = true;
+        else
             Q_EMIT idleAtCameraPosition(camera_);
     });
 }
@@ -231,6 +236,7 @@ void MapView::mousePressEvent(QMouseEvent *event)
         animation_->stop();
     pressed_ = true;
     panning_ = false;
+    idleHeld_ = false;
     longPressed_ = false;
     pressPoint_ = lastPoint_ = event->position();
     const quint64 generation = ++pressGeneration_;
@@ -265,8 +271,9 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
         return QWidget::mouseReleaseEvent(event);
     pressed_ = false;
     ++pressGeneration_;
-    if (panning_) {
+    if (panning_ || idleHeld_) {
         panning_ = false;
+        idleHeld_ = false;
         scheduleIdle();
     } else if (!longPressed_) {
         if (const Place *place = placeNear(pressPoint_))

@@ -110,6 +110,7 @@ private:
     bool pressed_ = false;
     bool panning_ = false;
     bool longPressed_ = false;
+    bool idleHeld_ = false;
     quint64 pressGeneration_ = 0;
     quint64 idleGeneration_ = 0;
     QPointF pressPoint_;

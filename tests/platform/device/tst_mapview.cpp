@@ -129,6 +129,15 @@ private Q_SLOTS:
         QCOMPARE(idle.count(), 1);
         QCOMPARE(map->camera().target.latitude, 19.4330);
         QCOMPARE(map->camera().zoom, 17.0);
+
+        // A move while a finger rests on the map is reported once the finger lifts, not lost.
+        send(map.get(), QEvent::MouseButtonPress, { 50, 50 }, Qt::LeftButton);
+        map->setCamera({ { 19.5, -99.2 }, 16 });
+        QCoreApplication::processEvents();
+        QCOMPARE(idle.count(), 1);
+        send(map.get(), QEvent::MouseButtonRelease, { 50, 50 }, Qt::NoButton);
+        QTRY_COMPARE(idle.count(), 2);
+        QCOMPARE(idle.at(1).at(0).value<MapCamera>().zoom, 16.0);
     }
 
     void zoomStaysInRange()
