@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using platform::Coordinate;
 using platform::MapCamera;
@@ -138,6 +139,20 @@ private Q_SLOTS:
         send(map.get(), QEvent::MouseButtonRelease, { 50, 50 }, Qt::NoButton);
         QTRY_COMPARE(idle.count(), 2);
         QCOMPARE(idle.at(1).at(0).value<MapCamera>().zoom, 16.0);
+    }
+
+    void wheelZoomsAboutThePointer()
+    {
+        QSignalSpy idle(map.get(), &MapView::idleAtCameraPosition);
+        const QPointF at(300, 120);
+        const Coordinate under = map->coordinateForPoint(at);
+        QWheelEvent wheel(at, map->mapToGlobal(at), {}, QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(map.get(), &wheel);
+        QCOMPARE(map->camera().zoom, 16.0);
+        const QPointF now = map->pointForCoordinate(under);
+        QVERIFY(qAbs(now.x() - at.x()) < 1e-6 && qAbs(now.y() - at.y()) < 1e-6);
+        QTRY_COMPARE(idle.count(), 1);
     }
 
     void zoomStaysInRange()
