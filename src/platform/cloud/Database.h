@@ -64,6 +64,9 @@ private:
     void write(const QString &base, const QVariantMap &values, Completion completion, QObject *context);
     quint64 observe(
         const QString &path, bool single, QObject *owner, SnapshotCallback callback, ErrorCallback onError);
+    quint64 observeKeys(
+        const QString &path, bool single, QObject *owner, KeysCallback callback, ErrorCallback onError);
+    quint64 addObserver(ObserverRegistry::Observer o);
     void removeObserver(quint64 id);
     void removeObserversAt(const QString &path);
 
@@ -76,6 +79,8 @@ private:
     void deliver();
     void complete(qint64 id, const CloudError &error);
     void reloadFromBackend(const QString &path);
+    void reloadKeysFromBackend(const QString &path);
+    void loadKeys(const QStringList &loaded);
 
     std::unique_ptr<Private> d;
 };
