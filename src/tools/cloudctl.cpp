@@ -3,6 +3,7 @@
 #include "AccountCommands.h"
 #include "Console.h"
 #include "CtlDirectories.h"
+#include "CtlInput.h"
 #include "FileCommands.h"
 #include "TreeCommands.h"
 
@@ -16,6 +17,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("nuvapp"));
     Console io;
 
+    // Checked on the bytes as given: the decoded arguments would already hold U+FFFD in place of
+    // what could not be read, and that would be stored without a word.
+    for (int i = 1; i < argc; ++i) {
+        if (const QString problem = CtlInput::utf8Problem(QByteArray(argv[i])); !problem.isEmpty())
+            return io.fail(QStringLiteral("argument %1: %2").arg(i).arg(problem));
+    }
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         std::fputs(Console::usageText(), stdout);
