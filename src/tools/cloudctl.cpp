@@ -31,6 +31,8 @@ int main(int argc, char **argv)
     const CtlDirectories dirs = CtlDirectories::parse(arguments);
     if (!dirs.error.isEmpty())
         return io.usage(dirs.error);
+    for (const QString &line : dirs.warnings)
+        io.fail(QStringLiteral("configuration: %1").arg(line));
     if (dirs.rest.isEmpty())
         return io.usage(QStringLiteral("no command given"));
 

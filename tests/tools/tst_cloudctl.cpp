@@ -358,6 +358,11 @@ private Q_SLOTS:
         QTest::newRow("missing hosted dir")
             << QStringList { "--hosted-dir", "DATA/nowhere" } << 1 << "no hosted directory";
         QTest::newRow("option without value") << QStringList { "--data-dir" } << 2 << "needs a directory";
+        // OTHER is a second data directory whose configuration file points at DATA/hosted, relative
+        // to itself, as the application would read it.
+        QTest::newRow("data dir's configuration file") << QStringList { "--data-dir", "OTHER" } << 0 << "";
+        QTest::newRow("hosted dir beats the configuration file") << QStringList { "--data-dir", "OTHER",
+            "--hosted-dir", "DATA/nowhere" } << 1 << "no hosted directory";
     }
 
     void directoryChoice()
@@ -365,7 +370,15 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(int, exitCode);
         QFETCH(QString, errContains);
+        const QString other = QFileInfo(hosted).absolutePath() + QStringLiteral("-other");
+        QDir().mkpath(other);
+        QFile config(other + QStringLiteral("/cloud-config.json"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("{\"hostedDir\": \"../" + QFileInfo(hosted).absolutePath().section('/', -1).toUtf8()
+            + "/hosted\"}");
+        config.close();
         QStringList args = options;
+        args.replaceInStrings(QStringLiteral("OTHER"), other);
         args.replaceInStrings(QStringLiteral("DATA"), QFileInfo(hosted).absolutePath());
         if (exitCode != 2)
             args << QStringLiteral("users");
