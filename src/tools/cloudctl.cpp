@@ -7,11 +7,15 @@
 #include "FileCommands.h"
 #include "TreeCommands.h"
 
+#include "platform/cloud/backend/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
 int main(int argc, char **argv)
 {
+    // Whatever it creates in the data directory is the owner's alone, as with the application.
+    platform::cloud::PrivateFiles::restrictProcess();
     QCoreApplication app(argc, argv);
     // The same default data location as the application.
     QCoreApplication::setApplicationName(QStringLiteral("nuvapp"));
@@ -40,6 +44,13 @@ int main(int argc, char **argv)
     // A mistyped directory must not quietly become a new, empty backend; only a write may start one.
     if (command != QLatin1String("set") && !QDir(dirs.hostedDir).exists())
         return io.fail(QStringLiteral("no hosted directory at %1").arg(dirs.hostedDir));
+    for (const QString &dir : { dirs.dataDir, dirs.hostedDir }) {
+        QString was;
+        if (QDir(dir).exists() && platform::cloud::PrivateFiles::secureDirectory(dir, &was) && !was.isEmpty())
+            io.fail(
+                QStringLiteral("narrowed %1 from mode %2 to 700: other users of the machine could read it")
+                    .arg(dir, was));
+    }
     if (TreeCommands::handles(command))
         return TreeCommands::run(dirs.hostedDir, dirs.rest, io);
     if (AccountCommands::handles(command))

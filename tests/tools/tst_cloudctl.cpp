@@ -5,11 +5,15 @@
 #include "platform/cloud/backend/FileStore.h"
 #include "platform/cloud/backend/Outbox.h"
 #include "platform/cloud/backend/PasswordHash.h"
+#include "platform/cloud/backend/PrivateFiles.h"
 #include "platform/cloud/backend/TreeStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+
+#include <sys/stat.h>
 
 using namespace platform;
 using namespace platform::cloud;
@@ -17,6 +21,14 @@ using namespace platform::cloud;
 namespace {
 
 const PasswordHash::Cost cheap { 1, 8 };
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 07777;
+}
 
 } // namespace
 
@@ -38,6 +50,10 @@ class TestCloudCtl : public QObject
     std::optional<Account> account(const QString &email) { return AccountStore(hosted).byEmail(email); }
 
 private Q_SLOTS:
+    // The fixtures are made as the application makes them: owner-only.
+    void initTestCase() { PrivateFiles::restrictProcess(); }
+    void cleanup() { ::umask(077); }
+
     void init()
     {
         const QString data = nuvtest::freshDataDir(QString::fromLatin1(QTest::currentTestFunction()));
@@ -285,6 +301,34 @@ private Q_SLOTS:
         TreeStore tree;
         QVERIFY(!tree.open(hosted));
         QCOMPARE(tree.value(QStringLiteral("/")).toMap().keys(), (QStringList { "Estadisticas", "Version" }));
+    }
+
+    // Started with a permissive umask, on a folder others could read: the folder is narrowed with a
+    // word, and a backend it creates is the owner's alone.
+    void hostedFilesAreOwnerOnly()
+    {
+        ::umask(022);
+        QVERIFY(QFile::setPermissions(hosted, QFileDevice::Permissions(0x7755)));
+        auto run = ctl({ "get", "/Version" });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(
+            run.err.contains("narrowed " + hosted.toUtf8() + " from mode 755 to 700"), run.err.constData());
+        QCOMPARE(modeOf(hosted), mode_t(0700));
+
+        const QString fresh = QFileInfo(hosted).absolutePath() + QStringLiteral("-fresh");
+        QDir(fresh).removeRecursively();
+        run = nuvtest::cloudctl({ "--data-dir", fresh, "set", "/Version", "\"2.0\"" });
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(QFileInfo::exists(fresh + QStringLiteral("/hosted/database.sqlite")));
+        QStringList wide;
+        QDirIterator it(
+            fresh, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (modeOf(path) & 077)
+                wide << path;
+        }
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join('\n')));
     }
 
     void fileNamesAreListedWithControlsEscaped()
