@@ -10,8 +10,12 @@
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/EmbeddedBackend.h"
 #include "platform/cloud/LocalCache.h"
+
+#include <QFileInfo>
+
 #include "platform/cloud/backend/TreePath.h"
 #include "platform/cloud/backend/TreeValue.h"
+#include <utility>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -63,6 +67,10 @@ Database::Database(const Options &options, QObject *parent)
         = options.persistence ? LocalCache::fileNameIn(options.dataDir) : QStringLiteral(":memory:");
     if (CloudError err = d->cache.open(cacheFile)) {
         qCWarning(lcCloud) << "local copy unavailable, keeping it in memory:" << err.message;
+        d->cacheUnreadable = QFileInfo(cacheFile).size() > 0;
+        if (d->cacheUnreadable)
+            qCCritical(lcCloud) << "the unreadable local copy" << cacheFile
+                                << "may hold unsent writes; it is kept as it is";
         d->cache.open(QStringLiteral(":memory:"));
     }
     d->backend = std::make_unique<EmbeddedBackend>(options.hostedDir, options.busyTimeoutMs);
@@ -117,6 +125,11 @@ void Database::resetForTests()
 {
     delete shared().instance.data();
     shared() = Shared {};
+}
+
+bool Database::takeUnreadableCacheNotice()
+{
+    return std::exchange(d->cacheUnreadable, false);
 }
 
 DatabaseReference Database::reference()
