@@ -170,7 +170,9 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
     const bool memory = file == QLatin1String(":memory:");
     const bool ok = (memory || d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &why))
         && d->exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(options.busyTimeoutMs), &why)
-        && d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
+        && d->exec(options.durableCommits ? QStringLiteral("PRAGMA synchronous=FULL")
+                                          : QStringLiteral("PRAGMA synchronous=NORMAL"),
+            &why)
         && d->exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
                            "value) WITHOUT ROWID"),
