@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "CtlDirectories.h"
 #include "FileCommands.h"
+#include "StatsCommands.h"
 #include "TreeCommands.h"
 
 #include <QCoreApplication>
@@ -37,5 +38,7 @@ int main(int argc, char **argv)
         return AccountCommands::run(dirs.hostedDir, dirs.rest, io);
     if (FileCommands::handles(command))
         return FileCommands::run(dirs.hostedDir, dirs.rest, io);
+    if (StatsCommands::handles(command))
+        return StatsCommands::run(dirs.hostedDir, dirs.rest, io);
     return io.usage(QStringLiteral("unknown command %1").arg(command));
 }

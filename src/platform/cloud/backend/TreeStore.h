@@ -37,6 +37,9 @@ public:
     {
         bool logChanges = true; // a private cache has no readers to tell
         int busyTimeoutMs = 5000; // how long a write waits for another process's transaction
+        // Moves the statistics counters with every write that touches a service entry
+        // (ServiceCounters); the hosted tree keeps them, a private copy of it does not.
+        bool keepCounters = true;
     };
 
     // Work counters, independent of the disk: statements run, rows stepped through by our own
