@@ -39,6 +39,9 @@ public:
                "                              (applies the address's password-reset mails)\n"
                "  outbox                      list the mails waiting in the outbox\n"
                "  files                       list the stored files\n"
-               "  cat PATH                    write a stored file to standard output\n";
+               "  cat PATH                    write a stored file to standard output\n"
+               "  stats check                 list the statistics counters that differ from a recount of\n"
+               "                              the service entries (exit status 1 when any do)\n"
+               "  stats rebuild               recount every statistics counter and list what changed\n";
     }
 };

@@ -5,6 +5,7 @@
 #include "CtlDirectories.h"
 #include "CtlInput.h"
 #include "FileCommands.h"
+#include "StatsCommands.h"
 #include "TreeCommands.h"
 
 #include "platform/cloud/backend/PrivateFiles.h"
@@ -57,5 +58,7 @@ int main(int argc, char **argv)
         return AccountCommands::run(dirs.hostedDir, dirs.rest, io);
     if (FileCommands::handles(command))
         return FileCommands::run(dirs.hostedDir, dirs.rest, io);
+    if (StatsCommands::handles(command))
+        return StatsCommands::run(dirs.hostedDir, dirs.rest, io);
     return io.usage(QStringLiteral("unknown command %1").arg(command));
 }
