@@ -64,6 +64,9 @@ private:
     void write(const QString &base, const QVariantMap &values, Completion completion, QObject *context);
     quint64 observe(
         const QString &path, bool single, QObject *owner, SnapshotCallback callback, ErrorCallback onError);
+    void transact(
+        const QString &path, TransactionUpdate update, TransactionCompletion completion, QObject *context);
+    void runTransactions();
     void removeObserver(quint64 id);
     void removeObserversAt(const QString &path);
 
