@@ -19,7 +19,12 @@ DatabaseReference FolioCounter::reference(const DatabaseReference &root, const Q
 void FolioCounter::store(const DatabaseReference &root, const QString &uid, const QString &number,
     platform::cloud::Completion completion, QObject *context)
 {
-    reference(root, uid).setValue(number, std::move(completion), context);
+    // Never a plain write: a device that numbered fewer sheets must not move the counter back.
+    platform::cloud::TransactionCompletion done;
+    if (completion)
+        done
+            = [completion](const platform::cloud::CloudError &error, const QVariant &) { completion(error); };
+    advance(root, uid, folioCounterValue(number), std::move(done), context);
 }
 
 qint64 FolioCounter::storedValue(const QVariant &stored)

@@ -18,8 +18,9 @@ public:
     static platform::cloud::DatabaseReference reference(
         const platform::cloud::DatabaseReference &root, const QString &uid);
 
-    // Stores number (decimal text, as nextFolio or syncValue() give it) as the counter. The
-    // completion fires once the database has the write.
+    // Stores number (decimal text, as nextFolio or syncValue() give it) as the counter, by the rule
+    // of advance(): the counter keeps the larger value. The completion fires once the database has
+    // taken it.
     static void store(const platform::cloud::DatabaseReference &root, const QString &uid,
         const QString &number, platform::cloud::Completion completion = {}, QObject *context = nullptr);
 
