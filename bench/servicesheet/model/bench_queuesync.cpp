@@ -129,6 +129,8 @@ bool synchronise(QueueSync &sync, int expected)
     QObject::connect(&sync, &QueueSync::finished, [&](const QueueSync::Result &r) {
         done = true;
         sent = int(r.sent.size());
+        if (!r.message.isEmpty() && !r.allSent())
+            std::fprintf(stderr, "%s\n", qPrintable(r.message));
     });
     if (sync.start() != QueueSync::Start::Started)
         return false;
@@ -168,18 +170,27 @@ int measure(const QString &treeDir, const QString &workDir, int companies, int s
     cheap.passwordMemLimitKiB = 8;
     cheap.pollIntervalMs = 3600 * 1000;
     CloudApp::configure(cheap);
-    bool signedIn = false;
-    Auth::auth().createUser("bench@example.com", "secreto-1",
-        [&](const std::optional<User> &user, const CloudError &) { signedIn = user.has_value(); });
-    for (int i = 0; i < 1000 && !signedIn; ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    if (!signedIn)
+    bool signedIn = false, answered = false;
+    Auth::auth().createUser(
+        "bench@example.com", "secreto-1", [&](const std::optional<User> &user, const CloudError &error) {
+            signedIn = user.has_value();
+            answered = true;
+            if (error)
+                std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(error.message));
+        });
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!signedIn) {
+        std::fprintf(stderr, "no technician signed in\n");
         return 2;
+    }
 
     QueueSync sync;
     queue(1, companies, "warm", 2);
-    if (!synchronise(sync, 1))
+    if (!synchronise(sync, 1)) {
+        std::fprintf(stderr, "the warm-up sheet was not sent\n");
         return 1;
+    }
     // The one sheet is of the commonest road (known equipment); the many follow the mix.
     queue(sheets, companies, "run", sheets == 1 ? 2 : 0);
     QElapsedTimer timer;

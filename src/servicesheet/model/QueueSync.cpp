@@ -80,6 +80,8 @@ QueueSync::Start QueueSync::start()
     index_ = 0;
     highestFolio_ = -1;
     result_ = {};
+    done_.clear();
+    uploaded_.clear();
     Q_EMIT progress(0);
     MainQueue::async(this, [this] { next(); });
     return Start::Started;
@@ -88,6 +90,7 @@ QueueSync::Start QueueSync::start()
 void QueueSync::next()
 {
     if (index_ >= records_.size()) {
+        leaveQueue();
         advanceCounter();
         return;
     }
@@ -100,11 +103,9 @@ void QueueSync::delivered(const SheetDelivery::Outcome &o)
     if (o.recordWritten())
         highestFolio_ = std::max(highestFolio_, queuedFolioValue(digitsOf(record.FolioDef_S)));
     if (o.sent() || o.result == SheetDelivery::Result::PdfMissing) {
-        if (!UploadQueue::removeSent(record))
-            qCWarning(lcSheet) << "sent sheet" << record.FolioDef_S << "was no longer queued";
-        QString why;
-        if (o.sent() && QFileInfo::exists(record.URL_S) && !platform::FileOps::removeFile(record.URL_S, &why))
-            qCWarning(lcSheet) << "uploaded PDF left on the device:" << why;
+        done_.append(record);
+        if (o.sent())
+            uploaded_.append(record);
         (o.sent() ? result_.sent : result_.withoutPdf).append(sheetName(record));
     } else {
         result_.failed.append(QStringLiteral("%1: %2").arg(sheetName(record), o.message));
@@ -112,6 +113,21 @@ void QueueSync::delivered(const SheetDelivery::Outcome &o)
     ++index_;
     Q_EMIT progress(index_ == records_.size() ? 100 : int(index_) * step_);
     next();
+}
+
+void QueueSync::leaveQueue()
+{
+    // Once, at the end: the queue is one stored value, and rewriting it after every sheet would
+    // cost the whole queue per sheet. Ended early, the run leaves every sheet queued with its PDF,
+    // and the next run writes the same paths again.
+    const int found = UploadQueue::removeSent(done_);
+    if (found != done_.size())
+        qCWarning(lcSheet) << done_.size() - found << "sent sheets were no longer queued";
+    for (const Folio_S &record : uploaded_) {
+        QString why;
+        if (QFileInfo::exists(record.URL_S) && !platform::FileOps::removeFile(record.URL_S, &why))
+            qCWarning(lcSheet) << "uploaded PDF left on the device:" << why;
+    }
 }
 
 void QueueSync::advanceCounter()

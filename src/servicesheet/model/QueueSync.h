@@ -23,11 +23,12 @@ class ServiceRecordWriter;
 //
 // A record leaves the queue only when both its record and its PDF are stored, or when it was
 // recorded and its PDF is no longer on the device (it could never be uploaded, and must not block
-// the queue). It is taken out of the queue as stored at that moment, by identity, so sheets saved
-// offline during the run stay; its local PDF is deleted afterwards. Records that failed stay and are
-// named in the result. When the run ends the technician's counter is advanced to the highest folio
-// number written (never moved back). Every run ends, with `finished`: every step that does not
-// answer times out on the application clock. The pending list is not touched.
+// the queue). When the last record is done, those records are taken out of the queue as stored at
+// that moment, by identity, so sheets saved offline during the run stay; only then are their local
+// PDFs deleted, so a run cut short (the process killed) leaves every sheet queued with its PDF.
+// Records that failed stay and are named in the result. When the run ends the technician's counter is
+// advanced to the highest folio number written (never moved back). Every run ends, with `finished`: every
+// step that does not answer times out on the application clock. The pending list is not touched.
 class QueueSync : public QObject
 {
     Q_OBJECT
@@ -67,11 +68,14 @@ Q_SIGNALS:
 private:
     void next();
     void delivered(const SheetDelivery::Outcome &outcome);
+    void leaveQueue();
     void advanceCounter();
     void end();
 
     SheetDelivery *delivery_;
     QList<Folio_S> records_;
+    QList<Folio_S> done_; // to take out of the queue: stored, or recorded with no PDF left
+    QList<Folio_S> uploaded_; // whose local PDF goes
     qsizetype index_ = 0;
     int step_ = 0;
     QString uid_;

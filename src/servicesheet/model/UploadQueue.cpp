@@ -52,22 +52,28 @@ bool UploadQueue::sameSheet(const Folio_S &a, const Folio_S &b)
     return a.Filename == b.Filename && a.FolioDef_S == b.FolioDef_S;
 }
 
-bool UploadQueue::removeSent(const Folio_S &record)
+int UploadQueue::removeSent(const QList<Folio_S> &records)
 {
     StoredQueue::Contents current = read();
     if (current.state != StoredQueue::State::Readable)
-        return false;
-    for (qsizetype i = 0; i < current.records.size(); ++i) {
-        if (!sameSheet(current.records.at(i), record))
-            continue;
-        current.records.removeAt(i);
-        if (current.records.isEmpty())
-            StoredQueue::remove(Key);
-        else
-            StoredQueue::write(Key, current.records);
-        return true;
+        return 0;
+    int found = 0;
+    for (const Folio_S &record : records) {
+        for (qsizetype i = 0; i < current.records.size(); ++i) {
+            if (sameSheet(current.records.at(i), record)) {
+                current.records.removeAt(i);
+                ++found;
+                break;
+            }
+        }
     }
-    return false;
+    if (found == 0)
+        return 0;
+    if (current.records.isEmpty())
+        StoredQueue::remove(Key);
+    else
+        StoredQueue::write(Key, current.records);
+    return found;
 }
 
 std::optional<QString> UploadQueue::lastFolioNumber()

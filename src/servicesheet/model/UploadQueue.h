@@ -31,10 +31,10 @@ public:
     // A sheet is known by its file name and folio: two sheets of one minute share a name, and a
     // folio alone can repeat across technicians' prefixes being changed.
     static bool sameSheet(const Folio_S &a, const Folio_S &b);
-    // Takes one record of this sheet out of the queue as it is stored now (records saved meanwhile
-    // stay), and the value with it when nothing is left. False when the stored queue holds no such
-    // record or does not decode (then it is left alone).
-    static bool removeSent(const Folio_S &record);
+    // Takes one record of each of these sheets out of the queue as it is stored now (records saved
+    // meanwhile stay), and the value with it when nothing is left. Returns how many were found; a
+    // stored queue that does not decode is left alone.
+    static int removeSent(const QList<Folio_S> &records);
 
     // The decimal digits of the last record's folio, in order; nullopt when no record can be read.
     static std::optional<QString> lastFolioNumber();

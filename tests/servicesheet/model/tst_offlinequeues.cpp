@@ -143,7 +143,7 @@ private Q_SLOTS:
         UploadQueue::appendOffline(sheet("JP0001", "NUV_7-3-2019_9-5"));
         UploadQueue::appendOffline(sheet("JP0002", "NUV_7-3-2019_9-6"));
         UploadQueue::appendOffline(sheet("JP0003", "NUV_7-3-2019_9-7"));
-        QCOMPARE(UploadQueue::removeSent(sheet(folio, fileName)), removed);
+        QCOMPARE(UploadQueue::removeSent({ sheet(folio, fileName) }), removed ? 1 : 0);
         QCOMPARE(folios(UploadQueue::records()), left);
         QCOMPARE(PendingQueue::records().size(), 3); // the pending list is the technician's
     }
@@ -151,9 +151,10 @@ private Q_SLOTS:
     void lastSentSheetRemovesTheValue()
     {
         UploadQueue::appendOffline(sheet("JP0001"));
-        QVERIFY(UploadQueue::removeSent(sheet("JP0001")));
+        UploadQueue::appendOffline(sheet("JP0002"));
+        QCOMPARE(UploadQueue::removeSent({ sheet("JP0002"), sheet("JP0001"), sheet("JP0009") }), 2);
         QVERIFY2(!UploadQueue::isPresent(), "an empty queue would still hold new sheets back");
-        QVERIFY(!UploadQueue::removeSent(sheet("JP0001")));
+        QCOMPARE(UploadQueue::removeSent({ sheet("JP0001") }), 0);
     }
 
     void pendingRemovalChecksItsIndex_data()
