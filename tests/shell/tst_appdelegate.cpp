@@ -1,14 +1,14 @@
 #include "NuvTest.h"
 
 #include "platform/app/Device.h"
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/MapServices.h"
+#include "platform/cloud/PlacesClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/RevealController.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/cloud/CloudApp.h"
-#include "platform/cloud/MapServices.h"
-#include "platform/cloud/PlacesClient.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainStoryboard.h"
 

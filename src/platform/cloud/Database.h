@@ -67,6 +67,9 @@ private:
     void transact(
         const QString &path, TransactionUpdate update, TransactionCompletion completion, QObject *context);
     void runTransactions();
+    quint64 observeKeys(
+        const QString &path, bool single, QObject *owner, KeysCallback callback, ErrorCallback onError);
+    quint64 addObserver(ObserverRegistry::Observer o);
     void removeObserver(quint64 id);
     void removeObserversAt(const QString &path);
 
@@ -79,6 +82,8 @@ private:
     void deliver();
     void complete(qint64 id, const CloudError &error);
     void reloadFromBackend(const QString &path);
+    void reloadKeysFromBackend(const QString &path);
+    void loadKeys(const QStringList &loaded);
 
     std::unique_ptr<Private> d;
 };

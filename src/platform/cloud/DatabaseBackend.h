@@ -3,10 +3,10 @@
 #include "platform/cloud/CloudError.h"
 
 #include <QString>
-
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
 #include <functional>
 #include <optional>
 
@@ -22,6 +22,8 @@ public:
     virtual CloudError open() = 0;
     virtual bool isOpen() const = 0;
     virtual QVariant value(const QString &path, CloudError *error) = 0;
+    // The keys of path's children in the documented child order, without what lies below them.
+    virtual QStringList childKeys(const QString &path, CloudError *error) = 0;
     // Atomic: every entry (path relative to base -> value) or none.
     virtual CloudError update(const QString &base, const QVariantMap &values) = 0;
     // Atomic read-modify-write of one node: no other writer, in this process or another, comes

@@ -15,6 +15,7 @@ public:
     CloudError open() override;
     bool isOpen() const override { return store_.isOpen(); }
     QVariant value(const QString &path, CloudError *error) override;
+    QStringList childKeys(const QString &path, CloudError *error) override;
     CloudError update(const QString &base, const QVariantMap &values) override;
     CloudError transact(const QString &path,
         const std::function<std::optional<QVariant>(const QVariant &current)> &change,

@@ -36,7 +36,7 @@ struct TreeStore::Private
     int batchDepth = 0;
     SqlStatement::Counters counters;
 
-    SqlStatement selectLeaf, selectRange, selectAll;
+    SqlStatement selectLeaf, selectRange, selectAll, seekAfter, seekFrom;
     SqlStatement deleteLeaf, deleteRange, deleteAll, insertLeaf;
     SqlStatement insertChange, lastChange, firstChange, changesAfter, pruneChanges;
 
@@ -192,6 +192,10 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
             QStringLiteral("SELECT path, kind, value FROM nodes WHERE path > ? AND path < ? ORDER BY path"),
             c)
         && d->selectAll.prepare(db, QStringLiteral("SELECT path, kind, value FROM nodes ORDER BY path"), c)
+        && d->seekAfter.prepare(
+            db, QStringLiteral("SELECT path FROM nodes WHERE path > ? AND path < ? ORDER BY path LIMIT 1"), c)
+        && d->seekFrom.prepare(db,
+            QStringLiteral("SELECT path FROM nodes WHERE path >= ? AND path < ? ORDER BY path LIMIT 1"), c)
         && d->deleteLeaf.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path = ?"), c)
         && d->deleteRange.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path > ? AND path < ?"), c)
         && d->deleteAll.prepare(db, QStringLiteral("DELETE FROM nodes"), c)
@@ -217,9 +221,9 @@ void TreeStore::close()
 {
     if (d->connectionName.isEmpty())
         return;
-    for (SqlStatement *st : { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->deleteLeaf, &d->deleteRange,
-             &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
-             &d->changesAfter, &d->pruneChanges })
+    for (SqlStatement *st : { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->seekAfter, &d->seekFrom,
+             &d->deleteLeaf, &d->deleteRange, &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange,
+             &d->firstChange, &d->changesAfter, &d->pruneChanges })
         st->clear();
     {
         QSqlDatabase db = d->db();
@@ -296,6 +300,78 @@ QVariant TreeStore::value(const QString &path, CloudError *error) const
 bool TreeStore::exists(const QString &path) const
 {
     return value(path).isValid();
+}
+
+QStringList TreeStore::childKeys(const QString &path, CloudError *error) const
+{
+    if (error)
+        *error = {};
+    QString why;
+    const auto normalized = TreePath::normalize(path, &why);
+    if (!normalized) {
+        if (error)
+            *error = invalidPath(why);
+        return {};
+    }
+    if (!isOpen()) {
+        if (error)
+            *error = CloudError::make(CloudError::Unavailable, QStringLiteral("database not open"));
+        return {};
+    }
+    const TreeRows::Range range = TreeRows::below(*normalized);
+    const QString prefix = *normalized == QLatin1String("/") ? QStringLiteral("/") : range.low;
+    // A child is either one leaf row "<prefix>K" or the rows between "<prefix>K/" and "<prefix>K0".
+    // After a leaf the next candidate is the next row; after a map, the first row at or past
+    // "<prefix>K0" (which may itself be a sibling's row). Siblings that extend K with a character
+    // sorting before '/' ("K-2") come between the two and are met in their turn.
+    QStringList keys;
+    SqlStatement *seek = &d->seekAfter;
+    QString cursor = range.low;
+    for (;;) {
+        if (!seek->run({ cursor, range.high })) {
+            if (error)
+                *error = CloudError::make(CloudError::Unavailable, seek->lastError());
+            seek->finish();
+            return {};
+        }
+        const bool found = seek->next();
+        const QString row = found ? seek->value(0).toString() : QString();
+        seek->finish();
+        if (!found)
+            break;
+        const qsizetype slash = row.indexOf(QLatin1Char('/'), prefix.size());
+        const QString key = row.mid(prefix.size(), slash < 0 ? -1 : slash - prefix.size());
+        keys.append(key);
+        if (slash < 0) {
+            seek = &d->seekAfter;
+            cursor = row;
+        } else {
+            seek = &d->seekFrom;
+            cursor = prefix + key + QLatin1Char('0');
+        }
+    }
+    return ChildOrder::sorted(keys);
+}
+
+bool TreeStore::hasRowsAt(const QString &path) const
+{
+    const auto normalized = TreePath::normalize(path);
+    if (!normalized || !isOpen())
+        return false;
+    bool any = false;
+    if (*normalized != QLatin1String("/")) {
+        if (d->selectLeaf.run({ *normalized }))
+            any = d->selectLeaf.next();
+        d->selectLeaf.finish();
+        if (any)
+            return true;
+    }
+    // Every row between "<path>/" and "<path>0" lies below path.
+    const TreeRows::Range range = TreeRows::below(*normalized);
+    if (d->seekAfter.run({ range.low, range.high }))
+        any = d->seekAfter.next();
+    d->seekAfter.finish();
+    return any;
 }
 
 CloudError TreeStore::set(const QString &path, const QVariant &value)
