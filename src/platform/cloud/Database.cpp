@@ -213,6 +213,14 @@ void Database::write(const QString &base, const QVariantMap &values, Completion 
     scheduleWork();
 }
 
+void Database::transact(
+    const QString &path, TransactionUpdate update, TransactionCompletion completion, QObject *context)
+{
+    d->transactions.push_back(Private::WaitingTransaction {
+        path, std::move(update), std::move(completion), context, context != nullptr });
+    scheduleWork();
+}
+
 quint64 Database::observe(
     const QString &path, bool single, QObject *owner, SnapshotCallback callback, ErrorCallback onError)
 {
@@ -332,6 +340,7 @@ void Database::work()
     d->workScheduled = false;
     if (d->connected) {
         flush();
+        runTransactions();
         load();
     }
     deliver();

@@ -67,6 +67,9 @@ private:
     void write(const QString &base, const QVariantMap &values, Completion completion, QObject *context);
     quint64 observe(
         const QString &path, bool single, QObject *owner, SnapshotCallback callback, ErrorCallback onError);
+    void transact(
+        const QString &path, TransactionUpdate update, TransactionCompletion completion, QObject *context);
+    void runTransactions();
     quint64 observeKeys(
         const QString &path, bool single, QObject *owner, KeysCallback callback, ErrorCallback onError);
     quint64 addObserver(ObserverRegistry::Observer o);

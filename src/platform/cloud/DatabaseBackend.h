@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+#include <optional>
+
 namespace platform::cloud {
 
 // What the database client needs of the service that holds the tree. The embedded backend keeps it
@@ -23,6 +26,12 @@ public:
     virtual QStringList childKeys(const QString &path, CloudError *error) = 0;
     // Atomic: every entry (path relative to base -> value) or none.
     virtual CloudError update(const QString &base, const QVariantMap &values) = 0;
+    // Atomic read-modify-write of one node: no other writer, in this process or another, comes
+    // between the read given to `change` and the write of what it returns (nullopt: no write).
+    // *stored is what the node holds afterwards.
+    virtual CloudError transact(const QString &path,
+        const std::function<std::optional<QVariant>(const QVariant &current)> &change, QVariant *stored)
+        = 0;
     // The change feed: a position, and what was written after one.
     virtual qint64 lastChange() = 0;
     virtual QStringList changesSince(qint64 after, qint64 *latest, bool *complete) = 0;

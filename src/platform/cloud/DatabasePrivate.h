@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,16 @@ struct Database::Private
     std::set<QString> reload;
     std::set<QString> keysReload; // key observations whose list the backend may have changed
     std::map<qint64, WaitingCompletion> completions;
+
+    struct WaitingTransaction
+    {
+        QString path;
+        TransactionUpdate update;
+        TransactionCompletion completion;
+        QPointer<QObject> context;
+        bool given = false;
+    };
+    std::deque<WaitingTransaction> transactions;
 
     // The value the client can answer for path now: nullopt when the local copy has nothing whole
     // there (a read then waits for the backend).

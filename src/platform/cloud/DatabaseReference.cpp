@@ -115,6 +115,17 @@ void DatabaseReference::removeValue(Completion completion, QObject *context) con
     setValue(QVariant(), std::move(completion), context);
 }
 
+void DatabaseReference::runTransaction(
+    TransactionUpdate update, TransactionCompletion completion, QObject *context) const
+{
+    Completion refused;
+    if (completion)
+        refused = [completion](const CloudError &error) { completion(error, QVariant()); };
+    if (refuse(refused, context, isInfo() ? QStringLiteral("%1 is read-only").arg(path_) : QString()))
+        return;
+    db_->transact(path_, std::move(update), std::move(completion), context);
+}
+
 ObserverHandle DatabaseReference::observe(
     QObject *owner, SnapshotCallback callback, ErrorCallback onError) const
 {

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 namespace platform::cloud {
 
@@ -18,6 +19,11 @@ class Database;
 
 using ObserverHandle = quint64;
 using Completion = std::function<void(const CloudError &error)>;
+// What a transaction makes of the value it finds (invalid when the node is absent): the value to
+// store, or nullopt to leave the node as it is.
+using TransactionUpdate = std::function<std::optional<QVariant>(const QVariant &current)>;
+// The node's value once the transaction has run (or the error that stopped it).
+using TransactionCompletion = std::function<void(const CloudError &error, const QVariant &stored)>;
 
 // A place in the hosted tree. Cheap to copy; it holds a path, not data.
 //
@@ -58,6 +64,13 @@ public:
     void updateChildValues(
         const QVariantMap &values, Completion completion = {}, QObject *context = nullptr) const;
     void removeValue(Completion completion = {}, QObject *context = nullptr) const;
+    // Reads the node and stores what `update` makes of it as one step on the backend, so two
+    // devices changing one node never undo each other (a counter that only grows stays grown).
+    // `update` runs on the GUI thread against the backend's value, never the local copy: while
+    // offline the transaction waits for the connection, behind the writes made before it. It is
+    // kept in memory only: a transaction still waiting when the process ends is lost.
+    void runTransaction(
+        TransactionUpdate update, TransactionCompletion completion = {}, QObject *context = nullptr) const;
 
     // Continuous: the current value first, then one delivery per change of the value here (a write
     // above or below counts, a write that changes nothing does not). Returns 0 on an invalid

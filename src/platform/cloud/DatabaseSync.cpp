@@ -45,6 +45,36 @@ void Database::flush()
     }
 }
 
+void Database::runTransactions()
+{
+    // Behind every write made before them: a write still waiting holds them back too.
+    while (d->connected && d->cache.pendingCount() == 0 && !d->transactions.empty()) {
+        Private::WaitingTransaction t = std::move(d->transactions.front());
+        d->transactions.pop_front();
+        QVariant stored;
+        CloudError error;
+        if (const auto injected = d->seam.takeCall())
+            error = *injected;
+        else
+            error = d->backend->transact(t.path, t.update, &stored);
+        if (error) {
+            qCWarning(lcCloud) << "transaction at" << t.path << "failed:" << error.message;
+        } else if (CloudError err = d->cache.replaceFromServer(t.path, stored)) {
+            qCWarning(lcCloud) << "cannot keep" << t.path << "in the local copy:" << err.message;
+        } else {
+            d->dirty.insert(t.path);
+        }
+        if (!t.completion)
+            continue;
+        QPointer<QObject> context = t.given ? t.context : QPointer<QObject>(this);
+        TransactionCompletion fn = std::move(t.completion);
+        d->seam.complete([context, fn, error, stored] {
+            if (context)
+                MainQueue::async(context.data(), [fn, error, stored] { fn(error, stored); });
+        });
+    }
+}
+
 void Database::reloadFromBackend(const QString &path)
 {
     CloudError error;

@@ -31,6 +31,31 @@ CloudError EmbeddedBackend::update(const QString &base, const QVariantMap &value
     return store_.update(base, values);
 }
 
+CloudError EmbeddedBackend::transact(const QString &path,
+    const std::function<std::optional<QVariant>(const QVariant &current)> &change, QVariant *stored)
+{
+    // BEGIN IMMEDIATE holds the file's write lock from the read to the commit.
+    if (CloudError err = store_.begin())
+        return err;
+    CloudError error;
+    const QVariant current = store_.value(path, &error);
+    if (error) {
+        store_.rollback();
+        return error;
+    }
+    const std::optional<QVariant> next = change(current);
+    if (next) {
+        if (CloudError err = store_.set(path, *next)) {
+            store_.rollback();
+            return err;
+        }
+    }
+    if (CloudError err = store_.commit())
+        return err;
+    *stored = next ? store_.value(path, &error) : current;
+    return error;
+}
+
 qint64 EmbeddedBackend::lastChange()
 {
     return store_.lastChange();

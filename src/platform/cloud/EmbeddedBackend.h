@@ -17,6 +17,9 @@ public:
     QVariant value(const QString &path, CloudError *error) override;
     QStringList childKeys(const QString &path, CloudError *error) override;
     CloudError update(const QString &base, const QVariantMap &values) override;
+    CloudError transact(const QString &path,
+        const std::function<std::optional<QVariant>(const QVariant &current)> &change,
+        QVariant *stored) override;
     qint64 lastChange() override;
     QStringList changesSince(qint64 after, qint64 *latest, bool *complete) override;
 

@@ -19,7 +19,33 @@ DatabaseReference FolioCounter::reference(const DatabaseReference &root, const Q
 void FolioCounter::store(const DatabaseReference &root, const QString &uid, const QString &number,
     platform::cloud::Completion completion, QObject *context)
 {
-    reference(root, uid).setValue(number, std::move(completion), context);
+    // Never a plain write: a device that numbered fewer sheets must not move the counter back.
+    platform::cloud::TransactionCompletion done;
+    if (completion)
+        done
+            = [completion](const platform::cloud::CloudError &error, const QVariant &) { completion(error); };
+    advance(root, uid, folioCounterValue(number), std::move(done), context);
+}
+
+qint64 FolioCounter::storedValue(const QVariant &stored)
+{
+    // The numbering reads only text; a counter of another kind is treated alike here, so the
+    // two never disagree about what the next folio is.
+    if (stored.metaType().id() != QMetaType::QString)
+        return 0;
+    return folioCounterValue(stored.toString());
+}
+
+void FolioCounter::advance(const DatabaseReference &root, const QString &uid, qint64 number,
+    platform::cloud::TransactionCompletion completion, QObject *context)
+{
+    reference(root, uid).runTransaction(
+        [number](const QVariant &current) -> std::optional<QVariant> {
+            if (number <= storedValue(current))
+                return std::nullopt;
+            return QVariant(QString::number(number));
+        },
+        std::move(completion), context);
 }
 
 std::optional<QString> FolioCounter::syncValue()

@@ -18,10 +18,20 @@ public:
     static platform::cloud::DatabaseReference reference(
         const platform::cloud::DatabaseReference &root, const QString &uid);
 
-    // Stores number (decimal text, as nextFolio or syncValue() give it) as the counter. The
-    // completion fires once the database has the write.
+    // Stores number (decimal text, as nextFolio or syncValue() give it) as the counter, by the rule
+    // of advance(): the counter keeps the larger value. The completion fires once the database has
+    // taken it.
     static void store(const platform::cloud::DatabaseReference &root, const QString &uid,
         const QString &number, platform::cloud::Completion completion = {}, QObject *context = nullptr);
+
+    // Advances the counter to `number` unless it already holds as much or more: the larger of the
+    // two is stored, in one step on the backend, so two devices of one technician never move it
+    // back. A stored value that is not a counter (see folioCounterValue) counts as 0. Waits for
+    // the connection while offline; the completion gets the counter as stored afterwards.
+    static void advance(const platform::cloud::DatabaseReference &root, const QString &uid, qint64 number,
+        platform::cloud::TransactionCompletion completion = {}, QObject *context = nullptr);
+    // The number a stored counter value stands for (0 for anything but counter text).
+    static qint64 storedValue(const QVariant &stored);
 
     // What the synchronisation stores after sending the queue: the digits of the last queued
     // sheet's folio as a decimal number without leading zeros ("JP0007" gives "7", no digits give

@@ -7,7 +7,7 @@
 #include <QString>
 
 // The documents still to hand over: the user-defaults value "OfflinePend". Each offline save
-// replaces it with the whole upload queue; the pending list and the document viewer shorten it.
+// appends its sheet; the pending list and the document viewer shorten it.
 class PendingQueue
 {
 public:

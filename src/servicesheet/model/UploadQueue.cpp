@@ -36,9 +36,44 @@ QList<Folio_S> UploadQueue::appendOffline(const Folio_S &record)
     for (const Folio_S &r : queue)
         qCDebug(lcSheet) << r.Filename << r.FolioDef_S << r.Empresa_S << r.NumSerie_S;
     StoredQueue::write(Key, queue);
-    // The pending list is replaced by the upload queue's content, not appended to separately.
-    PendingQueue::store(queue);
+    // The pending list has its own life (the technician deletes from it, the synchronisation
+    // leaves it alone): the new sheet joins it, nothing else about it changes.
+    const StoredQueue::Contents pending = PendingQueue::read();
+    QList<Folio_S> listed;
+    if (pending.state == StoredQueue::State::Readable)
+        listed = pending.records;
+    listed.append(record);
+    PendingQueue::store(listed);
     return queue;
+}
+
+bool UploadQueue::sameSheet(const Folio_S &a, const Folio_S &b)
+{
+    return a.Filename == b.Filename && a.FolioDef_S == b.FolioDef_S;
+}
+
+int UploadQueue::removeSent(const QList<Folio_S> &records)
+{
+    StoredQueue::Contents current = read();
+    if (current.state != StoredQueue::State::Readable)
+        return 0;
+    int found = 0;
+    for (const Folio_S &record : records) {
+        for (qsizetype i = 0; i < current.records.size(); ++i) {
+            if (sameSheet(current.records.at(i), record)) {
+                current.records.removeAt(i);
+                ++found;
+                break;
+            }
+        }
+    }
+    if (found == 0)
+        return 0;
+    if (current.records.isEmpty())
+        StoredQueue::remove(Key);
+    else
+        StoredQueue::write(Key, current.records);
+    return found;
 }
 
 std::optional<QString> UploadQueue::lastFolioNumber()

@@ -24,9 +24,17 @@ public:
     static void remove();
 
     // The offline save: the new record goes at the end of the stored array (a new array when none
-    // decodes; an undecodable value is set aside first), and the same array is then stored again
-    // as the pending list. Returns the array now stored.
+    // decodes; an undecodable value is set aside first), and at the end of the pending list, which
+    // otherwise stays as the technician left it. Returns the upload queue now stored.
     static QList<Folio_S> appendOffline(const Folio_S &record);
+
+    // A sheet is known by its file name and folio: two sheets of one minute share a name, and a
+    // folio alone can repeat across technicians' prefixes being changed.
+    static bool sameSheet(const Folio_S &a, const Folio_S &b);
+    // Takes one record of each of these sheets out of the queue as it is stored now (records saved
+    // meanwhile stay), and the value with it when nothing is left. Returns how many were found; a
+    // stored queue that does not decode is left alone.
+    static int removeSent(const QList<Folio_S> &records);
 
     // The decimal digits of the last record's folio, in order; nullopt when no record can be read.
     static std::optional<QString> lastFolioNumber();

@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(UploadQueue::lastFolioNumber(), std::optional<QString>(QStringLiteral("0014")));
     }
 
-    void afterSynchronisationThePendingListStartsAgain()
+    void afterSynchronisationThePendingListKeepsWhatItShowed()
     {
         UploadQueue::appendOffline(sheet("JP0001"));
         UploadQueue::appendOffline(sheet("JP0002"));
@@ -102,17 +102,59 @@ private Q_SLOTS:
         QCOMPARE(folios(PendingQueue::records()), (QStringList { "JP0001", "JP0002" }));
         UploadQueue::appendOffline(sheet("JP0003"));
         QCOMPARE(folios(UploadQueue::records()), QStringList { "JP0003" });
-        QCOMPARE(folios(PendingQueue::records()), QStringList { "JP0003" });
+        // Documents not yet handed over are still listed.
+        QCOMPARE(folios(PendingQueue::records()), (QStringList { "JP0001", "JP0002", "JP0003" }));
     }
 
-    void aDeletedPendingRecordComesBackWithTheNextSave()
+    void aDeletedPendingRecordStaysDeleted()
     {
         UploadQueue::appendOffline(sheet("JP0001"));
         UploadQueue::appendOffline(sheet("JP0002"));
         QVERIFY(PendingQueue::removeAt(0));
         QCOMPARE(folios(PendingQueue::records()), QStringList { "JP0002" });
         UploadQueue::appendOffline(sheet("JP0003"));
-        QCOMPARE(folios(PendingQueue::records()), (QStringList { "JP0001", "JP0002", "JP0003" }));
+        QCOMPARE(folios(PendingQueue::records()), (QStringList { "JP0002", "JP0003" }));
+        QCOMPARE(folios(UploadQueue::records()), (QStringList { "JP0001", "JP0002", "JP0003" }));
+    }
+
+    void sentSheetLeavesTheQueueByIdentity_data()
+    {
+        QTest::addColumn<QString>("folio");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("middle one") << "JP0002"
+                                    << "NUV_7-3-2019_9-6" << true << QStringList { "JP0001", "JP0003" };
+        // Same folio, another sheet's name (or the reverse): not this sheet.
+        QTest::newRow("folio matches, name differs")
+            << "JP0002"
+            << "NUV_7-3-2019_9-5" << false << QStringList { "JP0001", "JP0002", "JP0003" };
+        QTest::newRow("name matches, folio differs")
+            << "JP0009"
+            << "NUV_7-3-2019_9-6" << false << QStringList { "JP0001", "JP0002", "JP0003" };
+    }
+
+    void sentSheetLeavesTheQueueByIdentity()
+    {
+        QFETCH(QString, folio);
+        QFETCH(QString, fileName);
+        QFETCH(bool, removed);
+        QFETCH(QStringList, left);
+        UploadQueue::appendOffline(sheet("JP0001", "NUV_7-3-2019_9-5"));
+        UploadQueue::appendOffline(sheet("JP0002", "NUV_7-3-2019_9-6"));
+        UploadQueue::appendOffline(sheet("JP0003", "NUV_7-3-2019_9-7"));
+        QCOMPARE(UploadQueue::removeSent({ sheet(folio, fileName) }), removed ? 1 : 0);
+        QCOMPARE(folios(UploadQueue::records()), left);
+        QCOMPARE(PendingQueue::records().size(), 3); // the pending list is the technician's
+    }
+
+    void lastSentSheetRemovesTheValue()
+    {
+        UploadQueue::appendOffline(sheet("JP0001"));
+        UploadQueue::appendOffline(sheet("JP0002"));
+        QCOMPARE(UploadQueue::removeSent({ sheet("JP0002"), sheet("JP0001"), sheet("JP0009") }), 2);
+        QVERIFY2(!UploadQueue::isPresent(), "an empty queue would still hold new sheets back");
+        QCOMPARE(UploadQueue::removeSent({ sheet("JP0001") }), 0);
     }
 
     void pendingRemovalChecksItsIndex_data()

@@ -1,0 +1,308 @@
+// Cost of synchronising 100 queued sheets (mixed companies: new ones, known ones with a new serial
+// number, known equipment) against one sheet, in a hosted tree of many companies. The run goes one
+// sheet after another through the record writer, which reads only each sheet's company node, so
+// the 100 sheets should cost at most 120 times the one. The one sheet is also measured in a tree of
+// a few companies: a run that read the whole "/Servicio" per sheet would grow with the tree.
+//
+// Work is counted as instructions under callgrind (each measured run is this program again, on a
+// fresh copy of the tree, with counting switched on only around the synchronisation, after a first
+// sheet has warmed the clients up). Wall-clock times are printed beside them for reference.
+//
+//   bench_queuesync [--companies N] [--sheets N]
+//
+// Exit status: 0 targets met, 1 a target missed, 2 instructions could not be counted.
+
+#include "platform/app/Clock.h"
+#include "platform/app/FileOps.h"
+#include "platform/app/Paths.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/backend/TreeStore.h"
+#include "platform/store/UserDefaults.h"
+#include "servicesheet/model/QueueSync.h"
+#include "servicesheet/model/SheetFileName.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define NUV_HAVE_CALLGRIND 1
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define NUV_HAVE_CALLGRIND 0
+#endif
+
+using namespace platform::cloud;
+
+namespace {
+
+constexpr int equipmentPerCompany = 3;
+constexpr int servicesPerEquipment = 4;
+const QByteArray pdfBody = QByteArray("%PDF-1.4\n") + QByteArray(40 * 1024, 'x');
+
+QString companyName(int c)
+{
+    return QString("Empresa %1 S.A.").arg(c);
+}
+
+// /Servicio/<company>/{Informacion, Equipos/<serial>/{Marca, Modelo, Equipo, Servicios/<folio>}}.
+bool seed(const QString &hostedDir, int companies)
+{
+    TreeStore store;
+    if (store.open(hostedDir) || store.begin())
+        return false;
+    int n = 0;
+    for (int c = 0; c < companies; ++c) {
+        QVariantMap equipment;
+        for (int e = 0; e < equipmentPerCompany; ++e) {
+            QVariantMap services;
+            for (int s = 0; s < servicesPerEquipment; ++s, ++n)
+                services.insert(QString("MR%1").arg(n, 6, 10, QChar('0')),
+                    QVariantMap { { "Hora", "9:5" }, { "Fecha", "7:3:2019" }, { "ID", "otro" },
+                        { "Tipo",
+                            QVariantMap { { "Preventivo", true }, { "Correctivo", false },
+                                { "Diagnistico", false }, { "Otro", false } } } });
+            equipment.insert(QString("S%1").arg(e),
+                QVariantMap { { "Marca", "Frío Max" }, { "Modelo", "FM-2" }, { "Equipo", "Refrigerador" },
+                    { "Servicios", services } });
+        }
+        const QVariantMap company { { "Informacion",
+                                        QVariantMap { { "Direccion", "Av. Juárez 12" },
+                                            { "Estado", "Jalisco" }, { "Ciudad", "Guadalajara" },
+                                            { "Telefono", "3312345678" }, { "Celular", "" },
+                                            { "Correo", "compras@empresa.mx" } } },
+            { "Equipos", equipment } };
+        if (store.set("/Servicio/" + QString(companyName(c)).replace('.', ':'), company))
+            return false;
+    }
+    return !store.commit();
+}
+
+// Sheet i of the mix: every fourth for a new company, every fourth for a known company's new
+// equipment, the rest for known equipment. `companies` is the tree's size.
+Folio_S sheet(int i, int companies, const QString &tag)
+{
+    Folio_S r;
+    const int kind = i % 4;
+    r.Empresa_S = kind == 0 ? QString("Nueva %1 %2").arg(tag).arg(i) : companyName((i * 7) % companies);
+    r.NumSerie_S = kind == 1 ? QString("N-%1-%2").arg(tag).arg(i) : QStringLiteral("S1");
+    r.Filename = QString("NUV_7-3-2019_%1-%2").arg(tag).arg(i);
+    r.FolioDef_S = QString("JP%1").arg(i + 1, 4, 10, QChar('0'));
+    r.URL_S = SheetFileName::localPdfPathFor(r.Filename);
+    r.Direccion_S = "Calle 1";
+    r.Marca_S = "Frío Max";
+    r.Modelo_S = "FM-2";
+    r.Equpo_S = "Refrigerador";
+    r.Preventivo_S = true;
+    r.Fecha_S = "7:3:2019";
+    r.Hora_S = "9:5";
+    return r;
+}
+
+void queue(int count, int companies, const QString &tag, int first = 0)
+{
+    for (int i = first; i < first + count; ++i) {
+        const Folio_S r = sheet(i, companies, tag);
+        platform::FileOps::writeFile(r.URL_S, pdfBody);
+        UploadQueue::appendOffline(r);
+    }
+}
+
+bool synchronise(QueueSync &sync, int expected)
+{
+    bool done = false;
+    int sent = -1;
+    QObject::connect(&sync, &QueueSync::finished, [&](const QueueSync::Result &r) {
+        done = true;
+        sent = int(r.sent.size());
+        if (!r.message.isEmpty() && !r.allSent())
+            std::fprintf(stderr, "%s\n", qPrintable(r.message));
+    });
+    if (sync.start() != QueueSync::Start::Started)
+        return false;
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(&sync, nullptr, nullptr, nullptr);
+    return sent == expected;
+}
+
+bool copyDir(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + f.fileName();
+        if (f.isDir() ? !copyDir(f.filePath(), target) : !QFile::copy(f.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// One measured run: a device on a fresh copy of the tree, a technician signed in, one sheet
+// synchronised to warm up, then `sheets` queued and synchronised with counting on.
+int measure(const QString &treeDir, const QString &workDir, int companies, int sheets, double *microseconds)
+{
+    // The parent measures twice in one process: every client starts afresh on the new device.
+    Database::resetForTests();
+    Auth::resetForTests();
+    CloudApp::resetForTests();
+    QDir(workDir).removeRecursively();
+    platform::Paths::setDataDir(workDir);
+    platform::UserDefaults::standard().reload();
+    platform::Paths::setHostedDir(workDir + "/hosted");
+    if (!copyDir(treeDir, workDir + "/hosted"))
+        return 2;
+    CloudConfig cheap;
+    cheap.passwordOpsLimit = 1;
+    cheap.passwordMemLimitKiB = 8;
+    cheap.pollIntervalMs = 3600 * 1000;
+    CloudApp::configure(cheap);
+    bool signedIn = false, answered = false;
+    Auth::auth().createUser(
+        "bench@example.com", "secreto-1", [&](const std::optional<User> &user, const CloudError &error) {
+            signedIn = user.has_value();
+            answered = true;
+            if (error)
+                std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(error.message));
+        });
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!signedIn) {
+        std::fprintf(stderr, "no technician signed in\n");
+        return 2;
+    }
+
+    QueueSync sync;
+    queue(1, companies, "warm", 2);
+    if (!synchronise(sync, 1)) {
+        std::fprintf(stderr, "the warm-up sheet was not sent\n");
+        return 1;
+    }
+    // The one sheet is of the commonest road (known equipment); the many follow the mix.
+    queue(sheets, companies, "run", sheets == 1 ? 2 : 0);
+    QElapsedTimer timer;
+    timer.start();
+    CALLGRIND_START_INSTRUMENTATION;
+    const bool ok = synchronise(sync, sheets);
+    CALLGRIND_STOP_INSTRUMENTATION;
+    if (microseconds)
+        *microseconds = timer.nsecsElapsed() / 1000.0;
+    platform::UserDefaults::standard().synchronize();
+    return ok ? 0 : 1;
+}
+
+double instructions(const QString &valgrind, const QStringList &args, const QString &out)
+{
+    if (valgrind.isEmpty() || !NUV_HAVE_CALLGRIND)
+        return -1;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(valgrind,
+        QStringList { "--tool=callgrind", "--instr-atstart=no", "--quiet", "--callgrind-out-file=" + out,
+            QCoreApplication::applicationFilePath() }
+            + args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "the measured run under callgrind failed\n");
+        return -1;
+    }
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression total(QStringLiteral("^totals:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const auto m = total.match(QString::fromUtf8(file.readAll()));
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    // No timer of the clients (change polling, time-outs) fires during a measurement.
+    platform::Clock::setFake(QDateTime(QDate(2019, 3, 7), QTime(9, 5)));
+    const QStringList args = app.arguments();
+    if (args.size() == 6 && args.at(1) == "--measure")
+        return measure(args.at(2), args.at(3), args.at(4).toInt(), args.at(5).toInt(), nullptr);
+
+    int companies = 2000, sheets = 100;
+    const int fewCompanies = 10;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == "--companies")
+            companies = args.at(i + 1).toInt();
+        if (args.at(i) == "--sheets")
+            sheets = args.at(i + 1).toInt();
+    }
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("NUV_BENCH_KEEP"));
+    const QString large = dir.path() + "/tree-large", small = dir.path() + "/tree-small";
+    if (!seed(large, companies) || !seed(small, fewCompanies)) {
+        std::fprintf(stderr, "cannot build the hosted trees\n");
+        return 2;
+    }
+    QTextStream out(stdout);
+    auto measureArgs = [&](const QString &tree, int treeCompanies, int n, const QString &name) {
+        return QStringList { "--measure", tree, dir.path() + "/" + name, QString::number(treeCompanies),
+            QString::number(n) };
+    };
+    double oneUs = 0, manyUs = 0;
+    if (measure(large, dir.path() + "/wall-one", companies, 1, &oneUs)
+        || measure(large, dir.path() + "/wall-many", companies, sheets, &manyUs)) {
+        std::fprintf(stderr, "a synchronisation did not send every sheet\n");
+        return 2;
+    }
+    const QString valgrind = QStandardPaths::findExecutable("valgrind");
+    const double oneIr
+        = instructions(valgrind, measureArgs(large, companies, 1, "one"), dir.path() + "/cg.one");
+    const double manyIr
+        = instructions(valgrind, measureArgs(large, companies, sheets, "many"), dir.path() + "/cg.many");
+    const double smallIr
+        = instructions(valgrind, measureArgs(small, fewCompanies, 1, "small"), dir.path() + "/cg.small");
+
+    out << QString("synchronisation, tree of %1 companies\n").arg(companies);
+    out << QString("%1 %2 %3 %4\n")
+               .arg("", -34)
+               .arg("1 sheet", 16)
+               .arg(QString("%1 sheets").arg(sheets), 16)
+               .arg("ratio", 8);
+    auto line = [&](const QString &what, double a, double b) {
+        out << QString("%1 %2 %3 %4\n")
+                   .arg(what, -34)
+                   .arg(a, 16, 'f', 0)
+                   .arg(b, 16, 'f', 0)
+                   .arg(a > 0 ? b / a : 0.0, 8, 'f', 2);
+    };
+    line("instructions (callgrind)", oneIr, manyIr);
+    line("microseconds (disk, for reference)", oneUs, manyUs);
+    out << QString("1 sheet in a tree of %1 companies: %2 instructions (growth to %3 companies: %4x)\n")
+               .arg(fewCompanies)
+               .arg(smallIr, 0, 'f', 0)
+               .arg(companies)
+               .arg(smallIr > 0 ? oneIr / smallIr : 0.0, 0, 'f', 2);
+    out.flush();
+    if (oneIr <= 0 || manyIr <= 0 || smallIr <= 0) {
+        out << "instructions could not be counted (valgrind with callgrind is needed)\n";
+        return 2;
+    }
+    const bool ratioOk = manyIr / oneIr <= 120.0;
+    const bool treeOk = oneIr / smallIr <= 2.0;
+    out << (ratioOk ? QString("target met: %1 sheets cost at most 120 times one\n").arg(sheets)
+                    : QString("TARGET MISSED: %1 sheets cost more than 120 times one\n").arg(sheets));
+    out << (treeOk ? "target met: a sheet's work does not grow with the tree\n"
+                   : "TARGET MISSED: a sheet's work grows with the tree\n");
+    return ratioOk && treeOk ? 0 : 1;
+}

@@ -1,0 +1,178 @@
+#include "servicesheet/model/QueueSync.h"
+
+#include "platform/app/FileOps.h"
+#include "platform/app/Log.h"
+#include "platform/app/MainQueue.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/Database.h"
+#include "servicesheet/model/FolioCounter.h"
+#include "servicesheet/model/FolioNumber.h"
+#include "servicesheet/model/StoredQueue.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <QFileInfo>
+
+using platform::MainQueue;
+
+namespace {
+
+QString digitsOf(const QString &folio)
+{
+    QString digits;
+    for (QChar c : folio) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
+} // namespace
+
+QueueSync::QueueSync(ServiceRecordWriter *writer, QObject *parent)
+    : QObject(parent)
+    , delivery_(new SheetDelivery(writer, this))
+{ }
+
+QString QueueSync::sheetName(const Folio_S &record)
+{
+    return QStringLiteral("%1 (%2)").arg(record.FolioDef_S, record.Empresa_S);
+}
+
+QString QueueSync::messageFor(Start start)
+{
+    switch (start) {
+    case Start::Started:
+    case Start::AlreadyRunning:
+        return {};
+    case Start::NotSignedIn:
+        return QStringLiteral("Inicia sesión para sincronizar tus hojas de servicio.");
+    case Start::NothingQueued:
+        return QStringLiteral("No existen documentos por sincronizar");
+    case Start::Unreadable:
+        return QStringLiteral("Las hojas guardadas en el dispositivo no se pudieron leer. Se apartaron "
+                              "para recuperarlas y ya puedes crear hojas nuevas.");
+    }
+    return {};
+}
+
+QueueSync::Start QueueSync::start()
+{
+    if (running_)
+        return Start::AlreadyRunning;
+    const auto user = platform::cloud::Auth::auth().currentUser();
+    if (!user || user->uid().isEmpty())
+        return Start::NotSignedIn;
+    const StoredQueue::Contents queue = UploadQueue::read();
+    if (queue.state == StoredQueue::State::Unreadable) {
+        StoredQueue::setAside(UploadQueue::Key, queue.error);
+        return Start::Unreadable;
+    }
+    if (queue.records.isEmpty()) {
+        // An empty array is nothing to send, but its presence would still hold new sheets back.
+        if (queue.state == StoredQueue::State::Readable)
+            UploadQueue::remove();
+        return Start::NothingQueued;
+    }
+    running_ = true;
+    uid_ = user->uid();
+    records_ = queue.records;
+    step_ = int(100 / records_.size());
+    index_ = 0;
+    highestFolio_ = -1;
+    result_ = {};
+    done_.clear();
+    uploaded_.clear();
+    Q_EMIT progress(0);
+    MainQueue::async(this, [this] { next(); });
+    return Start::Started;
+}
+
+void QueueSync::next()
+{
+    if (index_ >= records_.size()) {
+        leaveQueue();
+        advanceCounter();
+        return;
+    }
+    delivery_->deliver(records_.at(index_), uid_, [this](const SheetDelivery::Outcome &o) { delivered(o); });
+}
+
+void QueueSync::delivered(const SheetDelivery::Outcome &o)
+{
+    const Folio_S &record = o.record;
+    if (o.recordWritten())
+        highestFolio_ = std::max(highestFolio_, queuedFolioValue(digitsOf(record.FolioDef_S)));
+    if (o.sent() || o.result == SheetDelivery::Result::PdfMissing) {
+        done_.append(record);
+        if (o.sent())
+            uploaded_.append(record);
+        (o.sent() ? result_.sent : result_.withoutPdf).append(sheetName(record));
+    } else {
+        result_.failed.append(QStringLiteral("%1: %2").arg(sheetName(record), o.message));
+    }
+    ++index_;
+    Q_EMIT progress(index_ == records_.size() ? 100 : int(index_) * step_);
+    next();
+}
+
+void QueueSync::leaveQueue()
+{
+    // Once, at the end: the queue is one stored value, and rewriting it after every sheet would
+    // cost the whole queue per sheet. Ended early, the run leaves every sheet queued with its PDF,
+    // and the next run writes the same paths again.
+    const int found = UploadQueue::removeSent(done_);
+    if (found != done_.size())
+        qCWarning(lcSheet) << done_.size() - found << "sent sheets were no longer queued";
+    for (const Folio_S &record : uploaded_) {
+        QString why;
+        if (QFileInfo::exists(record.URL_S) && !platform::FileOps::removeFile(record.URL_S, &why))
+            qCWarning(lcSheet) << "uploaded PDF left on the device:" << why;
+    }
+}
+
+void QueueSync::advanceCounter()
+{
+    if (highestFolio_ < 0) {
+        end();
+        return;
+    }
+    // The run does not wait for ever on the counter: the sheets are already stored.
+    const quint64 wait = ++counterWait_;
+    MainQueue::after(SheetDelivery::stepTimeoutMs, this, [this, wait] {
+        if (wait != counterWait_)
+            return;
+        qCWarning(lcSheet) << "folio counter: no answer";
+        end();
+    });
+    FolioCounter::advance(
+        platform::cloud::Database::database().reference(), uid_, highestFolio_,
+        [this, wait](const platform::cloud::CloudError &error, const QVariant &stored) {
+            if (wait != counterWait_)
+                return;
+            if (error)
+                qCWarning(lcSheet) << "folio counter not advanced:" << error.message;
+            else
+                qCDebug(lcSheet) << "folio counter now" << stored;
+            end();
+        },
+        this);
+}
+
+void QueueSync::end()
+{
+    ++counterWait_;
+    running_ = false;
+    QStringList lines;
+    if (!result_.sent.isEmpty())
+        lines << QStringLiteral("Hojas enviadas: %1.").arg(result_.sent.size());
+    if (!result_.withoutPdf.isEmpty())
+        lines << QStringLiteral("Registradas sin PDF (el archivo ya no estaba en el dispositivo): %1.")
+                     .arg(result_.withoutPdf.join(QStringLiteral(", ")));
+    if (!result_.failed.isEmpty())
+        lines << QStringLiteral("Siguen pendientes para la próxima sincronización:\n%1")
+                     .arg(result_.failed.join(QLatin1Char('\n')));
+    result_.message = lines.join(QLatin1Char('\n'));
+    qCDebug(lcSheet) << "synchronisation ended:" << result_.sent.size() << "sent," << result_.failed.size()
+                     << "failed," << result_.withoutPdf.size() << "without PDF";
+    Q_EMIT finished(result_);
+}

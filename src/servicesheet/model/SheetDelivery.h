@@ -1,0 +1,66 @@
+#pragma once
+
+#include "servicesheet/model/Folio_S.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class ServiceRecordWriter;
+
+// Hands one sheet to the hosted services: its records under "/Servicio" through the record writer,
+// then its PDF to the file store at its storage path. The online send and the synchronisation both
+// go through here, so a sheet counts as sent by one rule: its record and its PDF are both stored.
+//
+// Each step that does not answer within stepTimeoutMs of application time ends the delivery as
+// failed (a write held back by airplane mode still reaches the database later; sending the sheet
+// again writes the same paths). The PDF is uploaded only once the record is written. The local PDF
+// is never touched here.
+//
+// One delivery at a time; the outcome arrives later, from the event loop, once. Destroying the
+// object drops the outcome of a delivery in flight.
+class SheetDelivery : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int stepTimeoutMs = 30000;
+
+    enum class Result {
+        Sent, // record written and PDF stored
+        RecordFailed, // nothing counts as written: refused, failed or no answer
+        UploadFailed, // record written, PDF not stored
+        PdfMissing, // record written, no local PDF to upload
+    };
+
+    struct Outcome
+    {
+        Result result = Result::RecordFailed;
+        Folio_S record;
+        QString message; // why it failed, for the technician; empty when sent
+
+        bool sent() const { return result == Result::Sent; }
+        bool recordWritten() const { return result != Result::RecordFailed; }
+    };
+    using Done = std::function<void(const Outcome &outcome)>;
+
+    // writer: the application's shared writer when null.
+    explicit SheetDelivery(ServiceRecordWriter *writer = nullptr, QObject *parent = nullptr);
+
+    // uid: the technician the service entry is recorded for. False (and nothing happens) while
+    // another delivery is in flight.
+    bool deliver(const Folio_S &record, const QString &uid, Done done);
+    bool isBusy() const { return bool(done_); }
+
+private:
+    void upload();
+    void armTimeout(Result result, const QString &message);
+    void finish(Result result, const QString &message);
+
+    QPointer<ServiceRecordWriter> writer_;
+    bool sharedWriter_ = true;
+    Folio_S record_;
+    Done done_;
+    quint64 step_ = 0; // callbacks and time-outs of an earlier step are ignored
+};

@@ -1,0 +1,80 @@
+#include "servicesheet/model/SheetSend.h"
+
+#include "platform/app/FileOps.h"
+#include "platform/app/Log.h"
+#include "platform/app/MainQueue.h"
+#include "platform/cloud/Database.h"
+#include "servicesheet/model/FolioCounter.h"
+#include "servicesheet/model/FolioNumber.h"
+#include "servicesheet/model/InProgressSheet.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <QFileInfo>
+
+SheetSend::SheetSend(QObject *parent)
+    : QObject(parent)
+    , delivery_(new SheetDelivery(nullptr, this))
+{ }
+
+bool SheetSend::send(const Folio_S &record, const QString &uid, const QString &nextFolio)
+{
+    if (sending_)
+        return false;
+    sending_ = true;
+    delivery_->deliver(record, uid,
+        [this, uid, nextFolio](const SheetDelivery::Outcome &o) { delivered(o, uid, nextFolio); });
+    return true;
+}
+
+void SheetSend::saveOffline(const Folio_S &record)
+{
+    UploadQueue::appendOffline(record);
+    InProgressSheet::clear();
+}
+
+void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, const QString &nextFolio)
+{
+    if (!o.sent()) {
+        // Queued before anything is cleared: the sheet is never in neither place.
+        saveOffline(o.record);
+        end({ false,
+            QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 Se guardó en el dispositivo y "
+                           "se enviará al sincronizar.")
+                .arg(o.record.FolioDef_S, o.message) });
+        return;
+    }
+    InProgressSheet::clear();
+    QString why;
+    if (QFileInfo::exists(o.record.URL_S) && !platform::FileOps::removeFile(o.record.URL_S, &why))
+        qCWarning(lcSheet) << "sent PDF left on the device:" << why;
+
+    // The counter goes last and never holds the send back for long: the sheet is already stored,
+    // and a counter that did not move only makes the next folio follow an older one.
+    const quint64 step = ++counterStep_;
+    const Outcome sent { true, {} };
+    platform::MainQueue::after(SheetDelivery::stepTimeoutMs, this, [this, step, sent] {
+        if (step != counterStep_)
+            return;
+        qCWarning(lcSheet) << "folio counter: no answer";
+        end(sent);
+    });
+    FolioCounter::advance(
+        platform::cloud::Database::database().reference(), uid, folioCounterValue(nextFolio),
+        [this, step, sent](const platform::cloud::CloudError &error, const QVariant &stored) {
+            if (step != counterStep_)
+                return;
+            if (error)
+                qCWarning(lcSheet) << "folio counter not advanced:" << error.message;
+            else
+                qCDebug(lcSheet) << "folio counter now" << stored;
+            end(sent);
+        },
+        this);
+}
+
+void SheetSend::end(const Outcome &outcome)
+{
+    ++counterStep_;
+    sending_ = false;
+    Q_EMIT finished(outcome);
+}

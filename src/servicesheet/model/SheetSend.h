@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/cloud/DatabaseReference.h"
+#include "servicesheet/model/Folio_S.h"
+#include "servicesheet/model/SheetDelivery.h"
+
+#include <QObject>
+#include <QString>
+
+// The online send of one finished sheet, once the technician has shared its PDF.
+//
+//   auto *send = new SheetSend(this);
+//   connect(send, &SheetSend::finished, this, [this](const SheetSend::Outcome &o) { ... });
+//   send->send(record, uid, nextFolio);
+//
+// The sheet is recorded and its PDF uploaded (SheetDelivery). Sent: the local PDF is deleted, the
+// technician's counter advanced to nextFolio (never moved back) and the sheet in progress cleared.
+// Anything else: the sheet goes to the upload queue and the pending list exactly as an offline save
+// would, with its PDF kept, and the sheet in progress is cleared; the outcome says why. Either way
+// the sheet is in one safe place before `finished`: stored in the hosted services, or queued.
+//
+// If the process ends before `finished`, nothing has been cleared or deleted: the sheet in progress
+// and its PDF are still on the device and can be sent again (the same paths are written).
+class SheetSend : public QObject
+{
+    Q_OBJECT
+public:
+    struct Outcome
+    {
+        bool sent = false; // recorded and stored; otherwise queued on the device
+        QString message; // for the technician when queued; empty when sent
+    };
+
+    explicit SheetSend(QObject *parent = nullptr);
+
+    // False (and nothing happens) while a send is in flight: a sheet never goes twice.
+    bool send(const Folio_S &record, const QString &uid, const QString &nextFolio);
+    bool isSending() const { return sending_; }
+
+    // The offline save: the record joins the upload queue and the pending list, and the sheet in
+    // progress is cleared. Its PDF stays for the synchronisation.
+    static void saveOffline(const Folio_S &record);
+
+Q_SIGNALS:
+    void finished(const SheetSend::Outcome &outcome);
+
+private:
+    void delivered(const SheetDelivery::Outcome &outcome, const QString &uid, const QString &nextFolio);
+    void end(const Outcome &outcome);
+
+    SheetDelivery *delivery_;
+    bool sending_ = false;
+    quint64 counterStep_ = 0;
+};

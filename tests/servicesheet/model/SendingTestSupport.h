@@ -1,0 +1,122 @@
+#pragma once
+
+// A signed-in technician on a fresh device and backend, finished sheets with a PDF on the device,
+// and what the hosted services hold, for the tests of sending and synchronising sheets.
+
+#include "platform/cloud/DatabaseTestSupport.h"
+
+#include "platform/app/FileOps.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/Storage.h"
+#include "platform/cloud/backend/FileStore.h"
+#include "platform/cloud/backend/TreeValue.h"
+#include "platform/store/UserDefaults.h"
+#include "servicesheet/model/Folio_S.h"
+#include "servicesheet/model/SheetFileName.h"
+
+#include <QFile>
+
+namespace sendtest {
+
+using namespace platform::cloud;
+
+// A fresh device and hosted directory for one case, online, nobody signed in.
+inline void freshDevice()
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::number(qHash(QByteArray(tag)), 16);
+    Storage::resetForTests();
+    dbtest::freshClient(name);
+    CloudConfig cheap;
+    cheap.passwordOpsLimit = 1;
+    cheap.passwordMemLimitKiB = 8;
+    cheap.pollIntervalMs = 50;
+    CloudApp::configure(cheap);
+    Auth::resetForTests();
+    platform::UserDefaults::standard().reset();
+    platform::FileOps::resetFailures();
+}
+
+inline void tearDown()
+{
+    Database::resetForTests();
+    Storage::resetForTests();
+    Auth::resetForTests();
+    platform::Connectivity::instance().setAirplaneMode(false);
+}
+
+// A technician signed in on this device; empty on failure.
+inline QString signIn(const QString &email = QStringLiteral("jperez@example.com"))
+{
+    QString uid;
+    bool done = false;
+    Auth::auth().createUser(
+        email, QStringLiteral("secreto-1"), [&](const std::optional<User> &user, const CloudError &) {
+            uid = user ? user->uid() : QString();
+            done = true;
+        });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
+    return uid;
+}
+
+// A finished sheet whose PDF (holding its folio) lies in the documents directory.
+inline Folio_S finishedSheet(const QString &folio, const QString &serial = QStringLiteral("SN-001"),
+    const QString &company = QStringLiteral("Acme S.A."), int minute = 5)
+{
+    Folio_S r;
+    r.Filename = QStringLiteral("NUV_7-3-2019_9-%1").arg(minute);
+    r.FolioDef_S = folio;
+    r.URL_S = SheetFileName::localPdfPathFor(r.Filename + QLatin1Char('-') + folio);
+    r.Empresa_S = company;
+    r.Direccion_S = QStringLiteral("Av. Juárez 12");
+    r.Ciudad_S = QStringLiteral("Guadalajara");
+    r.NumSerie_S = serial;
+    r.Marca_S = QStringLiteral("Frío Max");
+    r.Equpo_S = QStringLiteral("Refrigerador");
+    r.Preventivo_S = true;
+    r.Fecha_S = QStringLiteral("7:3:2019");
+    r.Hora_S = QStringLiteral("9:%1").arg(minute);
+    if (!platform::FileOps::writeFile(r.URL_S, "%PDF-1.4 " + folio.toUtf8()))
+        qWarning() << "cannot write" << r.URL_S;
+    return r;
+}
+
+inline QString storagePath(const Folio_S &r)
+{
+    return sheetStoragePath(r.Empresa_S, r.NumSerie_S, r.Filename);
+}
+
+// What the file store holds at the sheet's storage path (empty when nothing).
+inline QByteArray storedPdf(const Folio_S &r)
+{
+    FileStore files(platform::Paths::hostedDir());
+    QByteArray contents;
+    files.read(storagePath(r), &contents);
+    return contents;
+}
+
+// The sheet's service entry as the hosted database holds it (invalid when absent).
+inline QVariant serviceEntry(const Folio_S &r)
+{
+    return TreeValue::at(dbtest::hosted(QStringLiteral("/Servicio")),
+        { QString(r.Empresa_S).replace('.', ':'), QStringLiteral("Equipos"), r.NumSerie_S,
+            QStringLiteral("Servicios"), r.FolioDef_S });
+}
+
+inline QVariant counter(const QString &uid)
+{
+    return dbtest::hosted(QStringLiteral("/Users/") + uid + QStringLiteral("/Folio"));
+}
+
+inline QStringList folios(const QList<Folio_S> &records)
+{
+    QStringList out;
+    for (const Folio_S &r : records)
+        out << r.FolioDef_S;
+    return out;
+}
+
+} // namespace sendtest

@@ -1,0 +1,191 @@
+#include "NuvTest.h"
+
+#include "servicesheet/model/SendingTestSupport.h"
+
+#include "servicesheet/model/InProgressSheet.h"
+#include "servicesheet/model/PendingQueue.h"
+#include "servicesheet/model/SheetSend.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <QSignalSpy>
+
+using namespace platform::cloud;
+using namespace sendtest;
+
+Q_DECLARE_METATYPE(SheetSend::Outcome)
+
+// The online send of one finished sheet: stored in the hosted services, or kept on the device,
+// never lost, never sent twice, the counter never moved back.
+class TestSheetSend : public QObject
+{
+    Q_OBJECT
+
+    QString uid_;
+
+    // A sheet in progress on the device, as the form left it.
+    static void sheetInProgress()
+    {
+        platform::UserDefaults::standard().setValue(InProgressSheet::Empresa, QStringLiteral("Acme S.A."));
+        InProgressSheet::writeBool(InProgressSheet::CurrentService, true);
+    }
+
+    static SheetSend::Outcome sendAndWait(
+        SheetSend &send, const Folio_S &r, const QString &uid, const QString &next, bool advanceClock = false)
+    {
+        QSignalSpy finished(&send, &SheetSend::finished);
+        if (!send.send(r, uid, next))
+            return { false, QStringLiteral("refused") };
+        for (int i = 0; i < 10 && finished.isEmpty(); ++i) {
+            if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, advanceClock ? 200 : 5000)
+                && advanceClock)
+                platform::Clock::advance(SheetDelivery::stepTimeoutMs);
+        }
+        return finished.isEmpty() ? SheetSend::Outcome { false, QStringLiteral("no outcome") }
+                                  : finished.first().first().value<SheetSend::Outcome>();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        freshDevice();
+        uid_ = signIn();
+        QVERIFY(!uid_.isEmpty());
+        sheetInProgress();
+    }
+    void cleanup() { tearDown(); }
+
+    void sentSheetIsStoredAndLeavesTheDevice_data()
+    {
+        QTest::addColumn<bool>("companyKnown");
+        QTest::newRow("new company") << false;
+        QTest::newRow("known company") << true;
+    }
+
+    void sentSheetIsStoredAndLeavesTheDevice()
+    {
+        QFETCH(bool, companyKnown);
+        if (companyKnown)
+            dbtest::putHosted("/Servicio/Acme S:A:/Equipos/SN-001/Servicios/JP0041/Hora", "8:0");
+        dbtest::putHosted("/Users/" + uid_ + "/Folio", "41");
+        const Folio_S r = finishedSheet("JP0042");
+
+        SheetSend send;
+        const SheetSend::Outcome o = sendAndWait(send, r, uid_, "42");
+        QVERIFY2(o.sent, qPrintable(o.message));
+        QCOMPARE(serviceEntry(r).toMap().value("ID"), QVariant(uid_));
+        QCOMPARE(storedPdf(r), QByteArray("%PDF-1.4 JP0042"));
+        QVERIFY2(!QFile::exists(r.URL_S), "the sent PDF is deleted from the device");
+        QCOMPARE(counter(uid_), QVariant("42"));
+        QVERIFY(InProgressSheet::load().isEmpty());
+        QVERIFY(!InProgressSheet::readBool(InProgressSheet::CurrentService));
+        QVERIFY(!UploadQueue::isPresent());
+        QVERIFY(!platform::UserDefaults::standard().contains(PendingQueue::Key));
+        if (companyKnown)
+            QVERIFY(TreeValue::at(
+                dbtest::hosted("/Servicio/Acme S:A:"), { "Equipos", "SN-001", "Servicios", "JP0041" })
+                        .isValid());
+    }
+
+    void failedSendKeepsTheSheetQueuedWithItsPdf_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read refused") << "database"
+                                      << "No se pudo consultar la empresa en la base de datos.";
+        QTest::newRow("upload refused") << "storage"
+                                        << "No se pudo subir el PDF al almacenamiento.";
+        QTest::newRow("write never answers") << "database held"
+                                             << "La base de datos no respondió a tiempo.";
+        QTest::newRow("upload never answers") << "storage held"
+                                              << "El almacenamiento no respondió a tiempo.";
+        QTest::newRow("airplane mode") << "airplane"
+                                       << "La base de datos no respondió a tiempo.";
+    }
+
+    void failedSendKeepsTheSheetQueuedWithItsPdf()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        dbtest::putHosted("/Users/" + uid_ + "/Folio", "41");
+        const Folio_S earlier = finishedSheet("JP0040", "SN-001", "Acme S.A.", 1);
+        UploadQueue::appendOffline(earlier);
+        const Folio_S r = finishedSheet("JP0042");
+        const CloudError refused = CloudError::make(CloudError::PermissionDenied, "refused by the test");
+        if (fault == "database")
+            Database::seam().failNext(refused);
+        if (fault == "storage")
+            Storage::seam().failNext(refused);
+        if (fault == "database held")
+            Database::seam().setHolding(true);
+        if (fault == "storage held")
+            Storage::seam().setHolding(true);
+        if (fault == "airplane")
+            platform::Connectivity::instance().setAirplaneMode(true);
+
+        SheetSend send;
+        const SheetSend::Outcome o = sendAndWait(send, r, uid_, "42", true);
+        QVERIFY(!o.sent);
+        QVERIFY2(o.message.contains(reason), qPrintable(o.message));
+        QVERIFY(o.message.contains("Se guardó en el dispositivo"));
+        QCOMPARE(folios(UploadQueue::records()), QStringList({ "JP0040", "JP0042" }));
+        QCOMPARE(UploadQueue::records().last(), r);
+        QCOMPARE(folios(PendingQueue::records()), QStringList({ "JP0040", "JP0042" }));
+        QCOMPARE(QFile(r.URL_S).exists(), true);
+        QVERIFY(InProgressSheet::load().isEmpty());
+        QCOMPARE(counter(uid_), QVariant("41"));
+        QVERIFY(!send.isSending());
+    }
+
+    void aSecondPressWhileSendingIsRefused()
+    {
+        const Folio_S r = finishedSheet("JP0001");
+        SheetSend send;
+        QSignalSpy finished(&send, &SheetSend::finished);
+        QVERIFY(send.send(r, uid_, "1"));
+        QVERIFY(!send.send(r, uid_, "1"));
+        QTRY_COMPARE(finished.size(), 1);
+        dbtest::settle();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(finished.first().first().value<SheetSend::Outcome>().sent);
+        QVERIFY(!UploadQueue::isPresent());
+    }
+
+    void theCounterNeverMovesBack_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QVariant>("after");
+        QTest::newRow("higher stored") << QVariant("50") << "8" << QVariant("50");
+        QTest::newRow("equal stored") << QVariant("8") << "8" << QVariant("8");
+        QTest::newRow("lower stored") << QVariant("7") << "8" << QVariant("8");
+        QTest::newRow("not a counter") << QVariant("siete") << "8" << QVariant("8");
+        QTest::newRow("absent") << QVariant() << "8" << QVariant("8");
+    }
+
+    void theCounterNeverMovesBack()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, next);
+        QFETCH(QVariant, after);
+        if (stored.isValid())
+            dbtest::putHosted("/Users/" + uid_ + "/Folio", stored);
+        SheetSend send;
+        QVERIFY(sendAndWait(send, finishedSheet("JP0008"), uid_, next).sent);
+        QCOMPARE(counter(uid_), after);
+    }
+
+    void offlineSaveQueuesAndClears()
+    {
+        const Folio_S r = finishedSheet("JP0005");
+        SheetSend::saveOffline(r);
+        QCOMPARE(UploadQueue::records(), QList<Folio_S>({ r }));
+        QCOMPARE(PendingQueue::records(), QList<Folio_S>({ r }));
+        QVERIFY(QFile::exists(r.URL_S));
+        QVERIFY(InProgressSheet::load().isEmpty());
+        dbtest::settle();
+        QVERIFY(!dbtest::hosted("/Servicio").isValid());
+    }
+};
+
+NUV_TEST_MAIN(TestSheetSend)
+#include "tst_sheetsend.moc"
