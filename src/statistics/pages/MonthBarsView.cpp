@@ -3,6 +3,7 @@
 #include "platform/ui/Theme.h"
 #include "statistics/model/ServiceTypePie.h"
 
+#include <QGraphicsLayout>
 #include <QLabel>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -19,13 +20,13 @@ using platform::Theme;
 namespace {
 
 const QColor barColor(0, 72, 109);
+constexpr int monthLabelHeight = 18;
 
-// A top for the value axis that gives whole-number steps: 4 at least, so a year of zeros or ones
-// still draws a readable scale.
+// A top for the value axis in four whole steps, with room above the tallest bar for its number;
+// at least 4, so a year of zeros or ones still draws a readable scale.
 int axisTop(double highest)
 {
-    const int top = std::max(4, int(std::ceil(highest)));
-    const int step = std::max(1, int(std::ceil(top / 4.0)));
+    const int step = std::max(1, int(std::ceil(highest * 1.15 / 4.0)));
     return step * 4;
 }
 
@@ -39,7 +40,8 @@ MonthBarsView::MonthBarsView(QWidget *parent)
     setStyleSheet(QStringLiteral("background: transparent;"));
     setMinimumHeight(230);
     chart()->setBackgroundVisible(false);
-    chart()->setMargins(QMargins(0, 0, 0, 0));
+    chart()->setMargins(QMargins(0, 0, 0, monthLabelHeight));
+    chart()->layout()->setContentsMargins(0, 0, 0, 0);
     chart()->legend()->setVisible(false);
 
     noData_ = new QLabel(viewport());
@@ -82,8 +84,8 @@ void MonthBarsView::drawMonthBars(const QStringList &labels, const QList<double>
     auto *months = new QBarCategoryAxis;
     months->append(labels);
     months->setGridLineVisible(false);
-    months->setLabelsFont(Theme::font(10));
-    months->setLabelsColor(Theme::secondaryText());
+    // The axis would elide three letters in a phone-wide bar; drawForeground writes them instead.
+    months->setLabelsVisible(false);
     months->setLinePenColor(Theme::line());
     chart()->addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
@@ -92,7 +94,7 @@ void MonthBarsView::drawMonthBars(const QStringList &labels, const QList<double>
     counts->setRange(0, axisTop(highest));
     counts->setTickCount(5);
     counts->setLabelFormat(QStringLiteral("%.0f"));
-    counts->setLabelsFont(Theme::font(10));
+    counts->setLabelsFont(Theme::font(9));
     counts->setLabelsColor(Theme::secondaryText());
     counts->setGridLineColor(Theme::line());
     counts->setLineVisible(false);
@@ -111,6 +113,23 @@ void MonthBarsView::setNoDataText(const QString &text)
 bool MonthBarsView::showsNoData() const
 {
     return !set_ && !noData_->isHidden();
+}
+
+void MonthBarsView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QChartView::drawForeground(painter, rect);
+    if (!set_ || categories_.isEmpty())
+        return;
+    const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
+    const qreal width = plot.width() / categories_.size();
+    painter->save();
+    painter->setFont(Theme::font(10));
+    painter->setPen(Theme::secondaryText());
+    for (qsizetype i = 0; i < categories_.size(); ++i) {
+        const QRectF cell(plot.left() + i * width - 4, plot.bottom() + 3, width + 8, monthLabelHeight);
+        painter->drawText(cell, Qt::AlignHCenter | Qt::AlignTop, categories_.at(i));
+    }
+    painter->restore();
 }
 
 void MonthBarsView::resizeEvent(QResizeEvent *event)

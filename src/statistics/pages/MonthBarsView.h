@@ -24,6 +24,7 @@ public:
     bool showsNoData() const;
 
 protected:
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -78,7 +78,9 @@ void MonthViewController::loadView()
     PieChart->setObjectName(QStringLiteral("PieChart"));
     QFrame *pieCard = makeChartCard(
         InnerScroll, QStringLiteral("PieCard"), QStringLiteral("Servicios por tipo"), PieChart);
-    pieCard->layout()->addWidget(makeTypeKey(pieCard));
+    QWidget *key = makeTypeKey(pieCard);
+    pieCard->layout()->addWidget(key);
+    connect(PieChart, &ServiceTypePieView::pieShownChanged, key, &QWidget::setVisible);
     body->addWidget(pieCard);
     body->addStretch(1);
 

@@ -77,7 +77,7 @@ void ServiceTypePieView::drawServiceTypePie(const std::array<double, 4> &money)
         slice->setLabel(ServiceTypePie::wholeText(count));
         slice->setLabelFont(valueFont);
         slice->setLabelColor(count != 0 ? QColor(Qt::white) : QColor(Qt::transparent));
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         slice->setLabelVisible(count != 0);
         series_->append(slice);
     }
@@ -103,11 +103,14 @@ void ServiceTypePieView::drawServiceTypePie(const std::array<double, 4> &money)
 
 void ServiceTypePieView::setPieShown(bool shown)
 {
+    const bool changed = shown != shown_;
     shown_ = shown;
     chart()->setVisible(shown);
     centre_->setVisible(shown);
     noData_->setVisible(!shown && !noData_->text().isEmpty());
     placeOverlays();
+    if (changed)
+        Q_EMIT pieShownChanged(shown);
 }
 
 void ServiceTypePieView::setNoDataText(const QString &text)

@@ -29,6 +29,9 @@ public:
     QPieSeries *series() const { return series_; }
     QString centreText() const;
 
+Q_SIGNALS:
+    void pieShownChanged(bool shown);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

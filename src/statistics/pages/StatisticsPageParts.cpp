@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -140,7 +141,8 @@ void styleChoiceField(DropDownScroll *field)
 {
     field->setFont(Theme::font(Theme::bodySize, QFont::DemiBold));
     field->setSelectedRowColor(Theme::accentTint());
-    field->setTituloColor(Theme::accent());
+    // The caption above the box names the field; a floating title would only be clipped by the box.
+    field->setTituloColor(Qt::transparent);
     field->setRowHeight(30);
     field->setTableFontSize(15);
     field->setMinimumHeight(36);
@@ -190,21 +192,26 @@ namespace statisticspage {
 
 QWidget *makeTypeKey(QWidget *parent)
 {
+    // Two rows of two: the four names side by side do not fit a phone's card.
     auto *key = new QWidget(parent);
     key->setObjectName(QStringLiteral("typeKey"));
-    auto *row = new QHBoxLayout(key);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addStretch(1);
+    auto *grid = new QGridLayout(key);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(5, 1);
     for (int i = 0; i < 4; ++i) {
         auto *swatch = new QLabel(key);
         swatch->setFixedSize(10, 10);
         swatch->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;")
                                   .arg(ServiceTypePie::colors()[size_t(i)].name()));
-        row->addWidget(swatch);
-        row->addWidget(screenstyle::makeCaption(ServiceTypePie::labels().at(i), key));
+        QLabel *name = screenstyle::makeCaption(ServiceTypePie::labels().at(i), key);
+        name->setWordWrap(false);
+        const int column = 1 + (i % 2) * 2;
+        grid->addWidget(swatch, i / 2, column);
+        grid->addWidget(name, i / 2, column + 1);
     }
-    row->addStretch(1);
     return key;
 }
 

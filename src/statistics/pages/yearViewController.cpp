@@ -81,7 +81,9 @@ void yearViewController::loadView()
     pieChart->setObjectName(QStringLiteral("pieChart"));
     QFrame *pieCard = makeChartCard(
         InnerScroll, QStringLiteral("PieCard"), QStringLiteral("Servicios por tipo"), pieChart);
-    pieCard->layout()->addWidget(makeTypeKey(pieCard));
+    QWidget *key = makeTypeKey(pieCard);
+    pieCard->layout()->addWidget(key);
+    connect(pieChart, &ServiceTypePieView::pieShownChanged, key, &QWidget::setVisible);
     body->addWidget(pieCard);
     body->addStretch(1);
 
