@@ -85,8 +85,9 @@ void EmpresaStatisticsViewController::viewDidLoad()
     EnterpriseDrop->setMinimumFontSize(4);
     EnterpriseDrop->setCheckMarkEnabled(false);
 
-    StatisticsCounters::companyList(ref).observe(
-        this, [this](const DataSnapshot &servicio) { companiesChanged(servicio.childKeys()); });
+    // Only the keys: the companies' records under them are large and not needed here.
+    StatisticsCounters::companyList(ref).observeChildKeys(
+        this, [this](const QStringList &keys) { companiesChanged(keys); });
 
     EnterpriseDrop->didSelectCompletion = [this](const QString &name, int, int) { companyPicked(name); };
     EnterpriseDrop->TableWillDisappearCompletion = [this] {
