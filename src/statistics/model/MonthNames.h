@@ -8,3 +8,9 @@ inline const QStringList MonthNames { QStringLiteral("Enero"), QStringLiteral("F
     QStringLiteral("Marzo"), QStringLiteral("Abril"), QStringLiteral("Mayo"), QStringLiteral("Junio"),
     QStringLiteral("Julio"), QStringLiteral("Agosto"), QStringLiteral("Septiembre"),
     QStringLiteral("Octubre"), QStringLiteral("Noviembre"), QStringLiteral("Diciembre") };
+
+// The same months as the yearly bars label them.
+inline const QStringList MonthAbbreviations { QStringLiteral("Ene"), QStringLiteral("Feb"),
+    QStringLiteral("Mar"), QStringLiteral("Abr"), QStringLiteral("May"), QStringLiteral("Jun"),
+    QStringLiteral("Jul"), QStringLiteral("Ago"), QStringLiteral("Sep"), QStringLiteral("Oct"),
+    QStringLiteral("Nov"), QStringLiteral("Dic") };

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -102,7 +103,9 @@ double StatisticsCounters::chartedCounter(const DataSnapshot &counter)
 {
     if (!counter.isString())
         return 0;
-    return chartNumber(counter.toString()).value_or(0);
+    // A count below zero is damage, not a figure: a negative slice or bar has no meaning.
+    const double value = chartNumber(counter.toString()).value_or(0);
+    return value > 0 ? value : 0;
 }
 
 std::array<double, 4> StatisticsCounters::typeCounts(const DataSnapshot &tipo)
@@ -121,10 +124,28 @@ QList<double> StatisticsCounters::monthlyTotals(const DataSnapshot &yearNode)
     return totals;
 }
 
+QStringList StatisticsCounters::yearOptions(int currentYear)
+{
+    QStringList years;
+    for (int y = std::min(firstYear, currentYear); y <= currentYear; ++y)
+        years.append(yearText(y));
+    return years;
+}
+
+qreal StatisticsCounters::yearListHeight(int yearCount)
+{
+    return std::min(30.0 * yearCount, 360.0);
+}
+
 QStringList StatisticsCounters::companyNames(const DataSnapshot &servicio)
 {
+    return companyNames(servicio.childKeys());
+}
+
+QStringList StatisticsCounters::companyNames(const QStringList &keys)
+{
     QStringList names;
-    for (const QString &key : servicio.childKeys())
+    for (const QString &key : keys)
         names.append(empresaKeyForDisplay(key));
     return names;
 }

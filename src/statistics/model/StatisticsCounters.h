@@ -32,6 +32,13 @@ public:
 
     // "2019": no grouping, no leading zeros.
     static QString yearText(int year);
+    // The first year with counters.
+    static constexpr int firstYear = 2019;
+    // The year drop-down's options: firstYear to the current year, rising. A clock set before
+    // firstYear still gets its own year, so the field is never empty.
+    static QStringList yearOptions(int currentYear);
+    // The year list's height: 30 points a year, at most 360.
+    static qreal yearListHeight(int yearCount);
 
     static platform::cloud::DatabaseReference personalYear(
         const platform::cloud::DatabaseReference &root, const QString &uid, int year);
@@ -49,7 +56,7 @@ public:
     // that a month node that is there without a usable "Total" shows an empty label.
     static QString shownMonthTotal(const platform::cloud::DataSnapshot &monthNode);
 
-    // Charted counter: 0 when absent, not text, or not a number as a whole.
+    // Charted counter: 0 when absent, not text, not a number as a whole, or below zero.
     static double chartedCounter(const platform::cloud::DataSnapshot &counter);
     // The text read as the C library reads a floating-point number in the C locale ("." decimal
     // point, optional sign and exponent), the whole text and nothing else: a leading blank or
@@ -63,4 +70,6 @@ public:
     // The companies of a "Servicio" snapshot as the list shows them (":" back to "."), in the order
     // the snapshot gives them.
     static QStringList companyNames(const platform::cloud::DataSnapshot &servicio);
+    // The same from the keys alone.
+    static QStringList companyNames(const QStringList &keys);
 };

@@ -126,7 +126,10 @@ private Q_SLOTS:
 
         QTest::newRow("integer") << QVariant("12") << 12.0;
         QTest::newRow("decimal point") << QVariant("1.5") << 1.5;
-        QTest::newRow("sign") << QVariant("-3") << -3.0;
+        // Below zero is damage, not a count: no negative slice or bar.
+        QTest::newRow("negative") << QVariant("-3") << 0.0;
+        QTest::newRow("negative fraction") << QVariant("-0.5") << 0.0;
+        QTest::newRow("negative infinity") << QVariant("-inf") << 0.0;
         QTest::newRow("plus") << QVariant("+4") << 4.0;
         QTest::newRow("exponent") << QVariant("1e3") << 1000.0;
         QTest::newRow("decimal comma") << QVariant("1,5") << 0.0;
@@ -197,6 +200,35 @@ private Q_SLOTS:
         QCOMPARE(StatisticsCounters::monthlyTotals(node(year)),
             QList<double>({ 10, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 1.5 }));
         QCOMPARE(StatisticsCounters::monthlyTotals(node(QVariant())), QList<double>(12, 0.0));
+    }
+
+    void yearOptions_data()
+    {
+        QTest::addColumn<int>("currentYear");
+        QTest::addColumn<QStringList>("years");
+        QTest::addColumn<qreal>("listHeight");
+
+        QTest::newRow("first year") << 2019 << QStringList { "2019" } << 30.0;
+        QTest::newRow("five years") << 2023 << QStringList { "2019", "2020", "2021", "2022", "2023" }
+                                    << 150.0;
+        QTest::newRow("twelve years") << 2030
+                                      << QStringList { "2019", "2020", "2021", "2022", "2023", "2024", "2025",
+                                             "2026", "2027", "2028", "2029", "2030" }
+                                      << 360.0;
+        QTest::newRow("more than twelve") << 2032 << QStringList {} << 360.0;
+        // A clock set before the first year still offers its own year.
+        QTest::newRow("clock before the first year") << 2015 << QStringList { "2015" } << 30.0;
+    }
+    void yearOptions()
+    {
+        QFETCH(int, currentYear);
+        QFETCH(QStringList, years);
+        QFETCH(qreal, listHeight);
+        const QStringList got = StatisticsCounters::yearOptions(currentYear);
+        if (!years.isEmpty())
+            QCOMPARE(got, years);
+        QCOMPARE(got.last(), QString::number(currentYear));
+        QCOMPARE(StatisticsCounters::yearListHeight(int(got.size())), listHeight);
     }
 
     void companyNames()
