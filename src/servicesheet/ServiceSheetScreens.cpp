@@ -1,8 +1,20 @@
 #include "servicesheet/ServiceSheetScreens.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "servicesheet/form/ScrollServiceViewController.h"
+#include "servicesheet/home/ServicioViewController.h"
+
+using platform::SegueKind;
 
 void registerServiceSheetScreens(platform::Storyboard &storyboard)
 {
-    Q_UNUSED(storyboard)
+    using namespace servicesheetscreens;
+    // The side menu puts the services home in front inside a navigation stack, so that the form
+    // and the screens it opens are pushed over it and come back to it.
+    storyboard.registerScreen(QLatin1String(servicio),
+        [] { return new platform::NavigationController(new ServicioViewController); });
+    storyboard.registerScreen(QLatin1String(scrollService), [] { return new ScrollServiceViewController; });
+    storyboard.registerSegue(QStringLiteral("ServicioViewController"), QLatin1String(newService),
+        QLatin1String(scrollService), SegueKind::Push);
 }
