@@ -1,6 +1,9 @@
 #include "servicesheet/ServiceSheetScreens.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "servicesheet/form/ScrollServiceViewController.h"
+#include "servicesheet/home/ServicioViewController.h"
 #include "servicesheet/preview/FirmaClienteController.h"
 #include "servicesheet/preview/WebViewController.h"
 
@@ -9,6 +12,13 @@ using platform::SegueKind;
 void registerServiceSheetScreens(platform::Storyboard &storyboard)
 {
     using namespace servicesheetscreens;
+    // The side menu puts the services home in front inside a navigation stack, so that the form
+    // and the screens it opens are pushed over it and come back to it.
+    storyboard.registerScreen(QLatin1String(servicio),
+        [] { return new platform::NavigationController(new ServicioViewController); });
+    storyboard.registerScreen(QLatin1String(scrollService), [] { return new ScrollServiceViewController; });
+    storyboard.registerSegue(QStringLiteral("ServicioViewController"), QLatin1String(newService),
+        QLatin1String(scrollService), SegueKind::Push);
     storyboard.registerScreen(QLatin1String(webView), [] { return new WebViewController; });
     storyboard.registerScreen(QLatin1String(firmaCliente), [] { return new FirmaClienteController; });
     // The preview covers the form and closes back to it; the client's pad covers the preview,

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What must hold before a sheet goes to the preview: a company, a serial number and at least one
+// service type, and a company name and serial number that the database can take as keys. A key
+// problem is caught here, where the technician can still correct it, instead of at sending.
+struct SheetPreviewProblem
+{
+    QString title;
+    QString description;
+    QString imageName;
+};
+
+std::optional<SheetPreviewProblem> checkSheetForPreview(
+    const QString &empresa, const QString &serialNumber, bool anyServiceType);

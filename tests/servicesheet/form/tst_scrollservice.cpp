@@ -1,0 +1,614 @@
+#include "ServiceSheetFixture.h"
+
+#include "common/CustomPopOverView.h"
+#include "common/dropdown/DropDownScroll.h"
+#include "platform/app/NotificationCenter.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/FloatingLabelTextField.h"
+#include "platform/ui/KeyboardNotifications.h"
+#include "platform/ui/PhotoPicker.h"
+#include "platform/ui/PhotoViewer.h"
+#include "platform/ui/StoryboardSegue.h"
+#include "servicesheet/form/CircleNotification.h"
+#include "servicesheet/form/FieldUnderline.h"
+#include "servicesheet/form/FormPhotos.h"
+#include "servicesheet/popovers/LongTextEditors.h"
+#include "servicesheet/popovers/SimilarCompanyHint.h"
+
+#include <QFrame>
+#include <QListView>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace sheettest;
+
+namespace {
+
+// Where the preview will be: a plain screen that keeps what the form hands it.
+class PreviewStandIn : public platform::ViewController
+{
+};
+
+const QHash<QString, QString> &fullSheetTexts()
+{
+    static const QHash<QString, QString> texts = [] {
+        QHash<QString, QString> t;
+        for (const QString &key : InProgressSheet::textKeys())
+            t.insert(key, key + QStringLiteral(" 1"));
+        t.insert(InProgressSheet::Empresa, QStringLiteral("Acme S.A."));
+        t.insert(InProgressSheet::Ciudad, QStringLiteral("Querétaro"));
+        return t;
+    }();
+    return texts;
+}
+
+void storeFullSheet()
+{
+    InProgressSheet sheet;
+    for (auto it = fullSheetTexts().begin(); it != fullSheetTexts().end(); ++it)
+        sheet.setText(it.key(), it.value());
+    sheet.setBoolean(InProgressSheet::Correctivo, true);
+    sheet.setBoolean(InProgressSheet::Otro, true);
+    sheet.saveOnListClose();
+}
+
+QString photoFile(const QString &name, const QColor &color)
+{
+    const QString path = Paths::dataDir() + QLatin1Char('/') + name;
+    if (color.isValid()) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(color);
+        image.save(path);
+    } else {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("no es una foto");
+    }
+    return path;
+}
+
+} // namespace
+
+// The service-sheet form: its saves, the take-over of what other screens left, the character
+// filter, validation and the hand-over to the preview, the company and equipment lookup, the
+// long-text editors and the photos.
+class TestScrollService : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<shelltest::App> app;
+
+    void standInPreview()
+    {
+        // The preview screen may not be built yet: stand one in so that the door can be opened.
+        if (!app->board.hasScreen(QLatin1String(servicesheetscreens::webView)))
+            app->board.registerScreen(
+                QLatin1String(servicesheetscreens::webView), [] { return new PreviewStandIn; });
+        if (!app->board.segue(
+                QStringLiteral("ScrollServiceViewController"), QLatin1String(servicesheetscreens::toPdf)))
+            app->board.registerSegue(QStringLiteral("ScrollServiceViewController"),
+                QLatin1String(servicesheetscreens::toPdf), QLatin1String(servicesheetscreens::webView),
+                SegueKind::Modal);
+    }
+
+    static ViewController *preview(ScrollServiceViewController *form)
+    {
+        return form->presentedViewController();
+    }
+
+    static void fillRequired(ScrollServiceViewController *form)
+    {
+        form->Empresa->setText(QStringLiteral("Acme S.A."));
+        form->SerialNum->setText(QStringLiteral("S-100"));
+        form->Preventivo->setChecked(true);
+    }
+
+    static void chooseOption(DropDownScroll *field, const QString &option)
+    {
+        field->setFocus(Qt::MouseFocusReason);
+        if (!field->isSelected())
+            field->touchAction();
+        QTRY_VERIFY(field->table());
+        QListView *list = field->table();
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            if (list->model()->index(r, 0).data().toString() == option) {
+                const QRect rect = list->visualRect(list->model()->index(r, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                Clock::advance(1000);
+                QTRY_COMPARE(field->text(), option);
+                // The list closes once its movement is over.
+                QTRY_VERIFY((Clock::advance(200), !field->isSelected()));
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no option ") + option));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        accounttest::freshDevice();
+        app = std::make_unique<shelltest::App>();
+        QVERIFY(!accounttest::signIn(QStringLiteral("ana@taller.mx")).isEmpty());
+    }
+
+    void cleanup()
+    {
+        app.reset();
+        PhotoPicker::resetFileChooser();
+        PhotoPicker::resetCameraCapture();
+        Connectivity::instance().setAirplaneMode(false);
+    }
+
+    void savesWriteTheTwentyFourKeys_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("clientKeysKept");
+        QTest::newRow("full save: a tap on the page") << QStringLiteral("page") << false;
+        QTest::newRow("full save: return key") << QStringLiteral("return") << false;
+        QTest::newRow("list-closing save: the map button") << QStringLiteral("MapButton") << true;
+    }
+
+    void savesWriteTheTwentyFourKeys()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, clientKeysKept);
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        UserDefaults::standard().setValue(InProgressSheet::ClienteName, QStringLiteral("Lic. Ruiz"));
+        UserDefaults::standard().setValue(InProgressSheet::FirmaCliente, QStringLiteral("iVBOR"));
+        const QStringList keys = InProgressSheet::textKeys();
+        for (const QString &key : keys) {
+            auto *field = form->findChild<QLineEdit *>(
+                key == InProgressSheet::NumSerie ? QStringLiteral("SerialNum") : key);
+            QVERIFY2(field, qPrintable(key));
+            field->setText(key == InProgressSheet::Falla ? QString() : key + QStringLiteral(" x"));
+        }
+        form->Diagnostico->setChecked(true);
+
+        if (trigger == QStringLiteral("page")) {
+            QTest::mouseClick(form->InnerScroll, Qt::LeftButton, {}, QPoint(3, 3));
+        } else if (trigger == QStringLiteral("return")) {
+            form->Marca->setFocus();
+            QTest::keyClick(form->Marca, Qt::Key_Return);
+            QVERIFY(form->Modelo->hasFocus());
+        } else {
+            press(form, qPrintable(trigger));
+        }
+        accounttest::settle();
+        for (const QString &key : keys) {
+            if (key == InProgressSheet::Falla)
+                QVERIFY(!UserDefaults::standard().contains(key)); // an empty field removes its key
+            else
+                QCOMPARE(stored(key), key + QStringLiteral(" x"));
+        }
+        QCOMPARE(InProgressSheet::readBool(InProgressSheet::Diagnostico), true);
+        QVERIFY(UserDefaults::standard().contains(InProgressSheet::Preventivo));
+        QVERIFY(!InProgressSheet::readBool(InProgressSheet::Preventivo));
+        QCOMPARE(UserDefaults::standard().contains(InProgressSheet::ClienteName), clientKeysKept);
+        QCOMPARE(UserDefaults::standard().contains(InProgressSheet::FirmaCliente), clientKeysKept);
+    }
+
+    void returnKeyMovesAlongTheCard_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Direccion to Estado") << QStringLiteral("Direccion") << QStringLiteral("Estado");
+        QTest::newRow("Departamento closes the keyboard") << QStringLiteral("Departamento") << QString();
+        QTest::newRow("SerialNum to Marca") << QStringLiteral("SerialNum") << QStringLiteral("Marca");
+    }
+
+    void returnKeyMovesAlongTheCard()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        auto *field = form->findChild<QLineEdit *>(from);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(focused && form->isAncestorOf(focused) ? focused->objectName() : QString(), to);
+    }
+
+    void takeOverOfStoredFields_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("map");
+        QTest::addColumn<bool>("qr");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all = InProgressSheet::textKeys();
+        const QStringList address { InProgressSheet::Empresa, InProgressSheet::Direccion,
+            InProgressSheet::Estado, InProgressSheet::Ciudad };
+        QTest::newRow("neither") << false << false << false << QStringList();
+        QTest::newRow("map only: the address") << false << true << false << address;
+        QTest::newRow("QR only: every field") << false << false << true << all;
+        QTest::newRow("map and QR") << false << true << true << all;
+        QTest::newRow("sheet in progress") << true << false << false << all;
+    }
+
+    void takeOverOfStoredFields()
+    {
+        QFETCH(bool, current);
+        QFETCH(bool, map);
+        QFETCH(bool, qr);
+        QFETCH(QStringList, shown);
+        storeFullSheet();
+        for (const auto &[key, on] : { std::pair { InProgressSheet::CurrentService, current },
+                 std::pair { InProgressSheet::MapSelect, map },
+                 std::pair { InProgressSheet::QrScanData, qr } }) {
+            if (on)
+                InProgressSheet::writeBool(key, true);
+        }
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        for (const QString &key : InProgressSheet::textKeys()) {
+            auto *field = form->findChild<QLineEdit *>(
+                key == InProgressSheet::NumSerie ? QStringLiteral("SerialNum") : key);
+            QCOMPARE(field->text(), shown.contains(key) ? fullSheetTexts().value(key) : QString());
+        }
+        const bool everything = shown.size() > 4;
+        QCOMPARE(form->Correctivo->isChecked(), everything);
+        QCOMPARE(form->Otro->isChecked(), everything);
+        QCOMPARE(form->OtroTexto->isVisibleTo(form), everything);
+        QVERIFY(!UserDefaults::standard().contains(InProgressSheet::MapSelect));
+        QVERIFY(!UserDefaults::standard().contains(InProgressSheet::QrScanData));
+        QCOMPARE(InProgressSheet::readBool(InProgressSheet::CurrentService), current);
+        // Taking over saves nothing: the stored sheet is as it was.
+        QCOMPARE(stored(InProgressSheet::Falla), fullSheetTexts().value(InProgressSheet::Falla));
+    }
+
+    void characterFilter_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("typed accent refused")
+            << QStringLiteral("Direccion") << QStringLiteral("Calle") << QStringLiteral("type")
+            << QStringLiteral(" é5") << QStringLiteral("Calle 5");
+        QTest::newRow("pasted slash refused whole")
+            << QStringLiteral("SerialNum") << QStringLiteral("AB") << QStringLiteral("paste")
+            << QStringLiteral("12/34") << QStringLiteral("AB");
+        QTest::newRow("pasted acceptable text")
+            << QStringLiteral("Falla") << QString() << QStringLiteral("paste")
+            << QStringLiteral("No enciende (220 V)") << QStringLiteral("No enciende (220 V)");
+        QTest::newRow("restored accent stays editable")
+            << QStringLiteral("Ciudad") << QStringLiteral("Querétaro") << QStringLiteral("type")
+            << QStringLiteral(" 2") << QStringLiteral("Querétaro 2");
+        QTest::newRow("deleting always works")
+            << QStringLiteral("Ciudad") << QStringLiteral("León") << QStringLiteral("backspace") << QString()
+            << QStringLiteral("Leó");
+        QTest::newRow("company is not filtered")
+            << QStringLiteral("Empresa") << QString() << QStringLiteral("type") << QStringLiteral("Café/Bar")
+            << QStringLiteral("Café/Bar");
+    }
+
+    void characterFilter()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, start);
+        QFETCH(QString, how);
+        QFETCH(QString, input);
+        QFETCH(QString, result);
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        auto *edit = form->findChild<QLineEdit *>(field);
+        edit->setText(start);
+        edit->setFocus();
+        edit->end(false);
+        if (how == QStringLiteral("type"))
+            typeText(edit, input);
+        else if (how == QStringLiteral("paste"))
+            edit->insert(input); // what a paste does with the clipboard's text
+        else
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), result);
+    }
+
+    void validationBeforeThePreview_data()
+    {
+        QTest::addColumn<QString>("empresa");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<QString>("alert");
+        const QString incomplete = QStringLiteral(
+            "Información incompleta|Los campos señalados con (\"*\") son obligatorios|ad_doc|Ok");
+        QTest::newRow("no company") << QString() << QStringLiteral("S-1") << true << incomplete;
+        QTest::newRow("no serial") << QStringLiteral("Acme") << QString() << true << incomplete;
+        QTest::newRow("no service type")
+            << QStringLiteral("Acme") << QStringLiteral("S-1") << false << incomplete;
+        QTest::newRow("company the database refuses")
+            << QStringLiteral("Acme [Norte]") << QStringLiteral("S-1") << true
+            << QStringLiteral(
+                   "Revisa la empresa|El nombre de la empresa no puede contener los caracteres / # $ [ ] "
+                   "ni caracteres de control.|ad_doc|Ok");
+        QTest::newRow("serial the database refuses")
+            << QStringLiteral("Acme") << QStringLiteral("S.1") << true
+            << QStringLiteral(
+                   "Revisa el número de serie|El número de serie no puede contener los caracteres . / # $ "
+                   "[ ] ni caracteres de control.|ad_doc|Ok");
+        QTest::newRow("only Otro, its text empty")
+            << QStringLiteral("Acme S.A.") << QStringLiteral("S-1") << true << QString();
+    }
+
+    void validationBeforeThePreview()
+    {
+        QFETCH(QString, empresa);
+        QFETCH(QString, serial);
+        QFETCH(bool, box);
+        QFETCH(QString, alert);
+        standInPreview();
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        UserDefaults::standard().setValue(InProgressSheet::ClienteName, QStringLiteral("Lic. Ruiz"));
+        form->Empresa->setText(empresa);
+        form->SerialNum->setText(serial);
+        form->Otro->setChecked(box);
+        press(form, "ButtonPDF");
+        // Saved first, whatever the outcome; the client signs again for every preview.
+        QCOMPARE(stored(InProgressSheet::Empresa), empresa.isEmpty() ? QStringLiteral("<absent>") : empresa);
+        QVERIFY(!UserDefaults::standard().contains(InProgressSheet::ClienteName));
+        if (alert.isEmpty()) {
+            QTRY_VERIFY(preview(form));
+            QVERIFY(!shelltest::alert());
+        } else {
+            QTRY_COMPARE(shelltest::alertSummary(), alert);
+            QVERIFY(!preview(form));
+        }
+    }
+
+    void lookupFillsOncePerChoice()
+    {
+        QVERIFY(seedServicio());
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        QTRY_COMPARE(form->Empresa->optionArray(),
+            (QStringList { QStringLiteral("Acme S.A."), QStringLiteral("Beta") }));
+
+        chooseOption(form->Empresa, QStringLiteral("Acme S.A."));
+        QTRY_COMPARE(form->Direccion->text(), QStringLiteral("Av. Juárez 12"));
+        QCOMPARE(form->Ciudad->text(), QStringLiteral("Guadalajara"));
+        QCOMPARE(form->Celular->text(), QString()); // a number, not text
+        QTRY_COMPARE(form->SerialNum->optionArray(),
+            (QStringList { QStringLiteral("S-100"), QStringLiteral("S-200") }));
+        QTRY_COMPARE(stored(InProgressSheet::Direccion), QStringLiteral("Av. Juárez 12"));
+
+        chooseOption(form->SerialNum, QStringLiteral("S-200"));
+        QTRY_COMPARE(form->Equipo->text(), QStringLiteral("Centrífuga"));
+        QCOMPARE(form->Marca->text(), QStringLiteral("Lab"));
+        QCOMPARE(form->Modelo->text(), QStringLiteral("L9"));
+
+        // The technician corrects the address; another device's write later leaves it alone.
+        form->Direccion->setFocus();
+        form->Direccion->selectAll();
+        QTest::keyClicks(form->Direccion, QStringLiteral("Av Juarez 14"));
+        QVERIFY(accounttest::put(
+            QStringLiteral("/Servicio/Acme S:A:/Informacion/Direccion"), QStringLiteral("Otra 1")));
+        QVERIFY(accounttest::put(
+            QStringLiteral("/Servicio/Acme S:A:/Equipos/S-200/Marca"), QStringLiteral("Otra")));
+        QVERIFY(
+            accounttest::put(QStringLiteral("/Servicio/Acme S:A:/Equipos/S-300/Marca"), QStringLiteral("N")));
+        accounttest::settle();
+        QCOMPARE(form->Direccion->text(), QStringLiteral("Av Juarez 14"));
+        QCOMPARE(form->Marca->text(), QStringLiteral("Lab"));
+        // The option lists do follow the database.
+        QTRY_COMPARE(form->SerialNum->optionArray().size(), 3);
+    }
+
+    void onlyTheLatestChoiceChangesTheForm()
+    {
+        QVERIFY(seedServicio());
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        QTRY_COMPARE(form->empresas.size(), 2);
+        // Two choices before the first one's answer arrives.
+        form->Empresa->didSelectCompletion(QStringLiteral("Acme S.A."), 0, 0);
+        form->Empresa->didSelectCompletion(QStringLiteral("Beta"), 1, 0);
+        QTRY_COMPARE(form->Direccion->text(), QStringLiteral("Calle 5"));
+        QTRY_COMPARE(form->NumSeries, QStringList { QStringLiteral("B-1") });
+        accounttest::settle();
+        QCOMPARE(form->Direccion->text(), QStringLiteral("Calle 5"));
+        QCOMPARE(form->SerialNum->optionArray(), QStringList { QStringLiteral("B-1") });
+    }
+
+    void similarCompanyHintAndUnderlines()
+    {
+        QVERIFY(accounttest::put(QStringLiteral("/Servicio/ACME/Informacion/Ciudad"), QStringLiteral("X")));
+        QVERIFY(accounttest::put(
+            QStringLiteral("/Servicio/ACME INDUSTRIAL DEL NORTE/Informacion/Ciudad"), QStringLiteral("Y")));
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        QTRY_COMPARE(form->empresas.size(), 2);
+        QVERIFY(!form->RepeatedBtn->isVisible());
+
+        // Choosing the one-word company: the longer name holds its word.
+        chooseOption(form->Empresa, QStringLiteral("ACME"));
+        QTRY_VERIFY(!form->Empresa->isSelected());
+        QVERIFY(form->RepeatedBtn->isVisible());
+        // The button shows the hint; it closes by itself after 3.5 s.
+        press(form, "RepeatedBtn");
+        QTRY_VERIFY(form->similarHint()->isShown());
+        Clock::advance(3400);
+        QVERIFY(form->similarHint()->isShown());
+        Clock::advance(100);
+        QTRY_VERIFY(!form->similarHint()->isShown());
+
+        // A second opening and closing of the list leaves one thin line.
+        chooseOption(form->Empresa, QStringLiteral("ACME"));
+        QTRY_VERIFY(!form->Empresa->isSelected());
+        QVERIFY(!form->empresaUnderline()->isThick());
+        QCOMPARE(form->empresaUnderline()->visibleLine()->height(), 1);
+        QVERIFY(form->empresaUnderline()->visibleLine()->isVisible());
+        QCOMPARE(
+            form->Empresa->findChildren<QFrame *>(QStringLiteral("bottomLineThick")).first()->isVisible(),
+            false);
+    }
+
+    void longTextEditorStartsFromTheField()
+    {
+        storeFullSheet();
+        InProgressSheet::writeBool(InProgressSheet::CurrentService, true);
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        const QString restored = fullSheetTexts().value(InProgressSheet::Inspeccion);
+        QCOMPARE(form->Inspeccion->text(), restored);
+
+        // Opened and closed by a tap outside without typing: the text stays.
+        QTest::mouseClick(form->Inspeccion, Qt::LeftButton);
+        QTRY_VERIFY(form->editors()->openEditor());
+        QCOMPARE(form->sectionIcon(), QStringLiteral("research"));
+        QCOMPARE(form->editors()->openEditor()->MyTxview->toPlainText(), restored);
+        Popover::dismiss(false);
+        QTRY_VERIFY(!form->editors()->openEditor());
+        QCOMPARE(form->Inspeccion->text(), restored);
+
+        // Typed, then closed by the return key: the field and the store take the text.
+        QTest::mouseClick(form->Actividades, Qt::LeftButton);
+        QTRY_VERIFY(form->editors()->openEditor());
+        QTextEdit *text = form->editors()->openEditor()->MyTxview;
+        QTRY_VERIFY(text->hasFocus());
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("Limpieza de filtros"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTRY_VERIFY(!form->editors()->openEditor());
+        QCOMPARE(form->Actividades->text(), QStringLiteral("Limpieza de filtros"));
+        QCOMPARE(stored(InProgressSheet::Actividades), QStringLiteral("Limpieza de filtros"));
+        QCOMPARE(form->Inspeccion->text(), restored);
+    }
+
+    void otroShowsItsTextAndBoxesAreKept()
+    {
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        QVERIFY(!form->OtroTexto->isVisibleTo(form));
+        QTest::mouseClick(form->Otro, Qt::LeftButton);
+        QVERIFY(form->Otro->isChecked());
+        QTRY_VERIFY(form->OtroTexto->isVisibleTo(form));
+        QCOMPARE(InProgressSheet::readBool(InProgressSheet::Otro), true);
+        QTest::mouseClick(form->Otro, Qt::LeftButton);
+        QTRY_VERIFY(!form->OtroTexto->isVisibleTo(form));
+    }
+
+    void keyboardInsets_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("inset");
+        QTest::newRow("a drop-down field keeps room for its list") << QStringLiteral("SerialNum") << 300 + 90;
+        QTest::newRow("a plain field") << QStringLiteral("Marca") << 300;
+    }
+
+    void keyboardInsets()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, inset);
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        form->findChild<QWidget *>(focused)->setFocus();
+        const QRect keyboard(0, form->window()->height() - 300, form->window()->width(), 300);
+        NotificationCenter::defaultCenter().post(
+            keyboard::willChangeFrameNotification, { { keyboard::frameEndKey, keyboard } });
+        QCOMPARE(form->contentInsetBottom(), inset);
+        NotificationCenter::defaultCenter().post(keyboard::willHideNotification);
+        QCOMPARE(form->contentInsetBottom(), 0);
+    }
+
+    void photosReachThePreviewOnce()
+    {
+        standInPreview();
+        const QString a = photoFile(QStringLiteral("a.png"), Qt::red);
+        const QString b = photoFile(QStringLiteral("b.png"), Qt::green);
+        const QString c = photoFile(QStringLiteral("c.png"), Qt::blue);
+        QStringList answer { a, b, c };
+        PhotoPicker::setFileChooser([&answer](QWidget *) { return answer; });
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        fillRequired(form);
+
+        press(form, "addImage");
+        PhotoPicker *picker = nullptr;
+        QTRY_VERIFY((picker = qobject_cast<PhotoPicker *>(form->presentedViewController())));
+        QCOMPARE(picker->maximumCount(), 6);
+        picker->chooseFiles();
+        picker->finish();
+        QTRY_VERIFY(!form->presentedViewController());
+        QVERIFY(form->photos()->notification);
+        QCOMPARE(form->photos()->notification->number->text(), QStringLiteral("3"));
+
+        // A second press asks; picking again replaces the photos and the badge.
+        press(form, "addImage");
+        QTRY_COMPARE(shelltest::alertSummary(),
+            QStringLiteral("¿Qúe acción desea realizar?|Ya existen imágenes seleccionadas|Cam1xy|"
+                           "Visualizar imágenes,Elegir de nuevo,Cancelar"));
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Visualizar imágenes")));
+        QTRY_VERIFY(PhotoViewer::visible());
+        QCOMPARE(PhotoViewer::visible()->count(), 3);
+        PhotoViewer::visible()->dismiss(false);
+        QTRY_VERIFY(!PhotoViewer::visible());
+
+        press(form, "addImage");
+        QTRY_VERIFY(shelltest::alert());
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Elegir de nuevo")));
+        QTRY_VERIFY((picker = qobject_cast<PhotoPicker *>(form->presentedViewController())));
+        answer = { b, photoFile(QStringLiteral("roto.png"), QColor()), c };
+        picker->chooseFiles();
+        QVERIFY(picker->message().contains(QStringLiteral("roto.png")));
+        picker->finish();
+        QTRY_VERIFY(!form->presentedViewController());
+        QCOMPARE(form->photos()->notification->number->text(), QStringLiteral("2"));
+        QCOMPARE(form->photos()->notification->parentWidget(), form->addImage.data());
+        QCOMPARE(form->addImage->findChildren<CircleNotification *>().size(), 1);
+
+        for (int round = 0; round < 2; ++round) {
+            press(form, "ButtonPDF");
+            ViewController *door = nullptr;
+            QTRY_VERIFY((door = preview(form)));
+            const auto handed = door->property("DataImage").value<QList<QImage>>();
+            QCOMPARE(handed.size(), 2);
+            QCOMPARE(handed.at(0).pixelColor(1, 1), QColor(Qt::green));
+            QCOMPARE(handed.at(1).pixelColor(1, 1), QColor(Qt::blue));
+            door->dismiss(false);
+            QTRY_VERIFY(!preview(form));
+        }
+    }
+
+    void anUnusablePhotoDropsOnlyItself()
+    {
+        standInPreview();
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        fillRequired(form);
+        QImage good(20, 20, QImage::Format_RGB32);
+        good.fill(Qt::yellow);
+        form->photos()->imagesChosen({ good, QImage(), good });
+        QTRY_COMPARE(shelltest::alertSummary(),
+            QStringLiteral("Fotos incompletas|No se pudo leer la foto 2; las demás se conservan.|Cam1xy|Ok"));
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Ok")));
+        QCOMPARE(form->photos()->notification->number->text(), QStringLiteral("3"));
+        press(form, "ButtonPDF");
+        QTRY_VERIFY(preview(form));
+        QCOMPARE(preview(form)->property("DataImage").value<QList<QImage>>().size(), 2);
+    }
+
+    void handOverSetsDataImageOnTheDestination()
+    {
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        QImage photo(8, 8, QImage::Format_RGB32);
+        photo.fill(Qt::cyan);
+        form->ImageDataArray = { photo };
+        PreviewStandIn destination;
+        form->prepareForSegue(StoryboardSegue(
+            QLatin1String(servicesheetscreens::toPdf), form, &destination, form, SegueKind::Modal));
+        QCOMPARE(destination.property("DataImage").value<QList<QImage>>(), QList<QImage> { photo });
+        PreviewStandIn other;
+        form->prepareForSegue(
+            StoryboardSegue(QStringLiteral("ToTheMap"), form, &other, form, SegueKind::Push));
+        QVERIFY(!other.property("DataImage").isValid());
+    }
+};
+
+NUV_TEST_MAIN(TestScrollService)
+#include "tst_scrollservice.moc"
