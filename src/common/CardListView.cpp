@@ -44,7 +44,7 @@ public:
         for (int i = 3; i >= 1; --i) {
             QPainterPath halo;
             halo.addRoundedRect(card.adjusted(-i, -i, i, i), Theme::cardRadius + i, Theme::cardRadius + i);
-            p->fillPath(halo, QColor(0, 0, 0, 14 + (3 - i) * 8));
+            p->fillPath(halo, QColor(0, 0, 0, 5 + (3 - i) * 5));
         }
         QPainterPath path;
         path.addRoundedRect(card, Theme::cardRadius, Theme::cardRadius);

@@ -127,7 +127,7 @@ void Historial2Controller::viewDidLoad()
         [this](const QVariantMap &info) { onDidReceiveData2(info); });
 
     pagingViewController = new platform::PagingController(pages, MainList);
-    pagingViewController->setMenuItemSize(QSize(80, 40));
+    pagingViewController->setMenuItemSize(QSize(116, 40));
     pagingViewController->setMenuHorizontalAlignment(
         platform::PagingController::MenuHorizontalAlignment::Center);
     addChild(pagingViewController);
