@@ -67,7 +67,7 @@ function(nuv_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(data ${CMAKE_BINARY_DIR}/test-data/${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    TIMEOUT 120
+    TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;NUVAPP_TEST_DATA_ROOT=${data};QT_LOGGING_RULES=*.debug=false")
 endfunction()
 

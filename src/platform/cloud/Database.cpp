@@ -15,13 +15,14 @@
 #include "platform/cloud/backend/TreeValue.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
-
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace platform::cloud {
 
@@ -75,6 +76,10 @@ Database::Database(const Options &options, QObject *parent)
         = options.persistence ? LocalCache::fileNameIn(options.dataDir) : QStringLiteral(":memory:");
     if (CloudError err = d->cache.open(cacheFile)) {
         qCWarning(lcCloud) << "local copy unavailable, keeping it in memory:" << err.message;
+        d->cacheUnreadable = QFileInfo(cacheFile).size() > 0;
+        if (d->cacheUnreadable)
+            qCCritical(lcCloud) << "the unreadable local copy" << cacheFile
+                                << "may hold unsent writes; it is kept as it is";
         d->cache.open(QStringLiteral(":memory:"));
     }
     d->backend = std::make_unique<EmbeddedBackend>(options.hostedDir, options.busyTimeoutMs);
@@ -129,6 +134,11 @@ void Database::resetForTests()
 {
     delete shared().instance.data();
     shared() = Shared {};
+}
+
+bool Database::takeUnreadableCacheNotice()
+{
+    return std::exchange(d->cacheUnreadable, false);
 }
 
 DatabaseReference Database::reference()

@@ -54,6 +54,9 @@ public:
     Seam &callSeam();
     bool isConnected() const;
     int pendingWriteCount() const;
+    // True once after the device's copy (where unsent writes wait) existed but could not be read.
+    // The file is kept as it is for recovery; the person must hear of it, not only the log.
+    bool takeUnreadableCacheNotice();
     // Looks for other processes' writes now instead of at the next poll.
     void pollNow();
 

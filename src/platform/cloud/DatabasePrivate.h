@@ -30,6 +30,8 @@ struct Database::Private
     Seam seam;
     std::unique_ptr<DatabaseBackend> backend;
     LocalCache cache;
+    // The device's copy exists but could not be read: writes may be waiting in it, unsent.
+    bool cacheUnreadable = false;
     ObserverRegistry observers;
     ChangePoller *poller = nullptr;
     bool connected = false;

@@ -29,7 +29,11 @@ CloudError LocalCache::open(const QString &file)
 {
     if (file != QLatin1String(":memory:"))
         QDir().mkpath(QFileInfo(file).absolutePath());
-    if (CloudError err = store_.openFile(file, TreeStore::Options { false }))
+    // A private copy: no other process reads its change log, and the counters are the backend's.
+    TreeStore::Options options;
+    options.logChanges = false;
+    options.keepCounters = false;
+    if (CloudError err = store_.openFile(file, options))
         return err;
     QSqlQuery q(store_.connection());
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS known (path TEXT PRIMARY KEY) WITHOUT ROWID"))

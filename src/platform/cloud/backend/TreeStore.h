@@ -37,6 +37,12 @@ public:
     {
         bool logChanges = true; // a private cache has no readers to tell
         int busyTimeoutMs = 5000; // how long a write waits for another process's transaction
+        // A commit returns once it is on the disk, so an acknowledged write survives a power cut and
+        // not only a killed process. Off only to measure what that costs.
+        bool durableCommits = true;
+        // Moves the statistics counters with every write that touches a service entry
+        // (ServiceCounters); the hosted tree keeps them, a private copy of it does not.
+        bool keepCounters = true;
     };
 
     // Work counters, independent of the disk: statements run, rows stepped through by our own
