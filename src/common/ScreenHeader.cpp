@@ -7,32 +7,61 @@
 
 namespace {
 
-QIcon menuIcon()
+QIcon leadingIcon(ScreenHeader::Leading leading)
 {
     QPixmap pm(QSize(24, 24) * 2);
     pm.setDevicePixelRatio(2);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(31, 58, 95), 2.2, Qt::SolidLine, Qt::RoundCap));
-    for (int y : { 6, 12, 18 })
-        p.drawLine(QPointF(3.5, y), QPointF(20.5, y));
+    p.setPen(QPen(QColor(31, 58, 95), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    switch (leading) {
+    case ScreenHeader::Leading::Menu:
+        for (int y : { 6, 12, 18 })
+            p.drawLine(QPointF(3.5, y), QPointF(20.5, y));
+        break;
+    case ScreenHeader::Leading::Back:
+        p.drawPolyline(QPolygonF({ QPointF(15, 4.5), QPointF(7.5, 12), QPointF(15, 19.5) }));
+        break;
+    case ScreenHeader::Leading::Close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    }
     return QIcon(pm);
+}
+
+QString leadingName(ScreenHeader::Leading leading)
+{
+    switch (leading) {
+    case ScreenHeader::Leading::Menu:
+        return QStringLiteral("Menú");
+    case ScreenHeader::Leading::Back:
+        return QStringLiteral("Regresar");
+    case ScreenHeader::Leading::Close:
+        return QStringLiteral("Cerrar");
+    }
+    return {};
 }
 
 } // namespace
 
 ScreenHeader::ScreenHeader(const QString &title, QWidget *parent)
+    : ScreenHeader(title, Leading::Menu, parent)
+{ }
+
+ScreenHeader::ScreenHeader(const QString &title, Leading leading, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("screenHeader"));
     setFixedHeight(height);
 
     menu_ = new QToolButton(this);
-    menu_->setObjectName(QStringLiteral("menuButton"));
-    menu_->setAccessibleName(QStringLiteral("Menú"));
-    menu_->setToolTip(QStringLiteral("Menú"));
-    menu_->setIcon(menuIcon());
+    if (leading == Leading::Menu)
+        menu_->setObjectName(QStringLiteral("menuButton"));
+    menu_->setAccessibleName(leadingName(leading));
+    menu_->setToolTip(leadingName(leading));
+    menu_->setIcon(leadingIcon(leading));
     menu_->setIconSize(QSize(24, 24));
     menu_->setFixedSize(40, 40);
     menu_->setAutoRaise(true);
