@@ -1,15 +1,26 @@
 # Every tests/<area>/.../tst_*.cpp is one test executable. It links the library of its area, so a
 # platform test does not wait for (or break on) the application's screens.
 set(NUV_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
+# Where Qt's widget headers are, for the check that the model includes none of them.
+foreach(dir IN LISTS Qt6Widgets_INCLUDE_DIRS)
+  if(dir MATCHES "/QtWidgets$")
+    set(NUV_QT_WIDGETS_INCLUDE_DIR ${dir})
+  endif()
+endforeach()
 
 function(nuv_test_library_for src out)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
   string(REGEX REPLACE "^(tests|bench)/" "" rel "${rel}")
   set(lib nuvapp_lib)
-  if(rel MATCHES "^platform/cloud/backend/")
+  if(rel MATCHES "^technician/" OR rel MATCHES "^[a-z]+/model/")
+    set(lib nuvapp_model)
+  elseif(rel MATCHES "^platform/cloud/backend/")
     set(lib cloudcore)
   elseif(rel MATCHES "^platform/([a-z]+)/")
     set(lib platform_${CMAKE_MATCH_1})
+  elseif(rel MATCHES "^layering/")
+    # The layering check reads the source tree; it needs nothing of the application.
+    set(lib platform_app)
   elseif(rel MATCHES "^tools/")
     # cloudctl's tests drive the built tool; the shared test header needs the platform's clock and paths.
     set(lib cloudcore platform_app)
@@ -23,11 +34,13 @@ function(nuv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${NUV_TEST_SUPPORT_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test nuv_warnings)
+  # The shared test start-up makes a QApplication, whatever the library under test links.
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test nuv_warnings)
   target_compile_definitions(${T_NAME} PRIVATE
     NUV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests"
     NUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    NUV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    NUV_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    NUV_QT_WIDGETS_INCLUDE_DIR="${NUV_QT_WIDGETS_INCLUDE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(data ${CMAKE_BINARY_DIR}/test-data/${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES

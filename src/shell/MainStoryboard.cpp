@@ -1,32 +1,20 @@
 #include "shell/MainStoryboard.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RevealController.h"
+#include "account/AccountScreens.h"
+#include "documents/DocumentScreens.h"
 #include "platform/ui/Storyboard.h"
-#include "shell/AccountStoryboard.h"
-#include "shell/MenuStoryboard.h"
+#include "servicesheet/ServiceSheetScreens.h"
+#include "shell/menu/MenuScreens.h"
+#include "statistics/StatisticsScreens.h"
 
-using platform::NavigationController;
-using platform::Storyboard;
-
-void registerShellScreens(Storyboard &storyboard)
+void registerShellScreens(platform::Storyboard &storyboard)
 {
-    // The storyboard outlives every screen it makes, so the factories may refer to it.
-    Storyboard *board = &storyboard;
-
-    // Before the menu's screens: they stand a placeholder in only for what is not registered yet.
+    // Each feature registers its own screens and the segues that lead into them.
     registerAccountScreens(storyboard);
+    registerServiceSheetScreens(storyboard);
+    registerDocumentScreens(storyboard);
+    registerStatisticsScreens(storyboard);
+    // Last: the menu stands a placeholder in only for an area no feature has registered.
     registerMenuScreens(storyboard);
-    board->registerScreen(QStringLiteral("HomeNavigation"), [board] {
-        return new NavigationController(board->instantiateViewController(QStringLiteral("Home")));
-    });
-    board->registerScreen(QStringLiteral("MenuNavigation"), [board] {
-        return new NavigationController(board->instantiateViewController(QStringLiteral("Menu")));
-    });
-    board->registerScreen(QStringLiteral("Reveal"), [board] {
-        return new platform::RevealController(
-            board->instantiateViewController(QStringLiteral("MenuNavigation")),
-            board->instantiateViewController(QStringLiteral("HomeNavigation")));
-    });
-    board->setInitialScreen(QStringLiteral("Reveal"));
+    storyboard.setInitialScreen(QLatin1String(menuscreens::reveal));
 }

@@ -1,11 +1,11 @@
 #include "shell/PlaceholderFrontViewController.h"
 
+#include "common/ScreenHeader.h"
 #include "platform/ui/Assets.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Theme.h"
 #include "shell/AttachSideMenu.h"
 #include "shell/OrientationLock.h"
-#include "shell/ScreenHeader.h"
 
 #include <QLabel>
 #include <QToolButton>

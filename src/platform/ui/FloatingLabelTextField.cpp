@@ -30,15 +30,7 @@ FloatingLabelTextField::FloatingLabelTextField(QWidget *parent)
     , selectedTitleColor_(Theme::accent())
     , errorColor_(Theme::error())
 {
-    setFrame(false);
-    setFont(Theme::font(Theme::bodySize));
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Text, Theme::text());
-    pal.setColor(QPalette::Highlight, Theme::accent());
-    pal.setColor(QPalette::HighlightedText, Theme::onAccent());
-    setPalette(pal);
+    Theme::styleBorderlessField(this);
 
     floatAnimation_ = new QVariantAnimation(this);
     floatAnimation_->setEasingCurve(QEasingCurve::OutCubic);

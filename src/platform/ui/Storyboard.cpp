@@ -7,8 +7,7 @@ namespace platform {
 
 Storyboard::Storyboard(const QString &name)
     : name_(name)
-{
-}
+{ }
 
 Storyboard &Storyboard::main()
 {
@@ -16,9 +15,16 @@ Storyboard &Storyboard::main()
     return board;
 }
 
-void Storyboard::registerScreen(const QString &identifier, Factory factory)
+bool Storyboard::registerScreen(const QString &identifier, Factory factory)
 {
+    if (factories_.contains(identifier)) {
+        const QString problem = QStringLiteral("screen %1 registered twice").arg(identifier);
+        qCWarning(lcUi) << "storyboard" << name_ << problem;
+        problems_ << problem;
+        return false;
+    }
     factories_.insert(identifier, std::move(factory));
+    return true;
 }
 
 ViewController *Storyboard::instantiateViewController(const QString &identifier) const
@@ -41,14 +47,43 @@ ViewController *Storyboard::instantiateInitialViewController() const
     return instantiateViewController(initial_);
 }
 
-void Storyboard::registerSegue(const QString &source, const QString &identifier, const QString &destination,
-                               SegueKind kind)
+bool Storyboard::registerSegue(
+    const QString &source, const QString &identifier, const QString &destination, SegueKind kind)
 {
-    segues_[source].insert(identifier, SegueDefinition{identifier, destination, kind});
+    auto &from = segues_[source];
+    if (from.contains(identifier)) {
+        const QString problem = QStringLiteral("segue %1 from %2 registered twice").arg(identifier, source);
+        qCWarning(lcUi) << "storyboard" << name_ << problem;
+        problems_ << problem;
+        return false;
+    }
+    from.insert(identifier, SegueDefinition { identifier, destination, kind });
+    return true;
 }
 
-std::optional<Storyboard::SegueDefinition> Storyboard::segue(const QString &source,
-                                                             const QString &identifier) const
+QStringList Storyboard::screenIdentifiers() const
+{
+    QStringList ids = factories_.keys();
+    ids.sort();
+    return ids;
+}
+
+QStringList Storyboard::missingDestinations() const
+{
+    QStringList missing;
+    for (auto from = segues_.constBegin(); from != segues_.constEnd(); ++from) {
+        for (const SegueDefinition &segue : from.value()) {
+            if (!factories_.contains(segue.destination))
+                missing
+                    << QStringLiteral("%1 -> %2 -> %3").arg(from.key(), segue.identifier, segue.destination);
+        }
+    }
+    missing.sort();
+    return missing;
+}
+
+std::optional<Storyboard::SegueDefinition> Storyboard::segue(
+    const QString &source, const QString &identifier) const
 {
     const auto from = segues_.constFind(source);
     if (from == segues_.constEnd())
@@ -59,8 +94,8 @@ std::optional<Storyboard::SegueDefinition> Storyboard::segue(const QString &sour
     return *it;
 }
 
-std::optional<Storyboard::SegueDefinition> Storyboard::segueFor(const ViewController *source,
-                                                                const QString &identifier) const
+std::optional<Storyboard::SegueDefinition> Storyboard::segueFor(
+    const ViewController *source, const QString &identifier) const
 {
     if (!source)
         return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLineEdit>
+#include <QPalette>
 
 namespace platform {
 
@@ -43,6 +45,22 @@ public:
     static constexpr int bodySize = 16;
     static constexpr int buttonSize = 16;
     static constexpr int titleSize = 22;
+
+    // The borderless text field of forms: body font, transparent base, themed text, placeholder
+    // and selection colours (the floating-label field and the drop-down field share it).
+    static void styleBorderlessField(QLineEdit *field)
+    {
+        field->setFrame(false);
+        field->setFont(font(bodySize));
+        field->setAttribute(Qt::WA_MacShowFocusRect, false);
+        QPalette pal = field->palette();
+        pal.setColor(QPalette::Base, Qt::transparent);
+        pal.setColor(QPalette::Text, text());
+        pal.setColor(QPalette::PlaceholderText, placeholder());
+        pal.setColor(QPalette::Highlight, accent());
+        pal.setColor(QPalette::HighlightedText, onAccent());
+        field->setPalette(pal);
+    }
 
     static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal)
     {

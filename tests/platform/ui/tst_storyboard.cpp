@@ -180,6 +180,27 @@ private Q_SLOTS:
         child->performSegue("Anything", nullptr);
         QVERIFY(child->presentedViewController());
     }
+    void duplicatesAreRefusedAndMissingDestinationsNamed()
+    {
+        QStringList order;
+        Storyboard checked;
+        QVERIFY(checked.registerScreen("A", [&order] {
+            order << "first";
+            return new LoggingScreen("A", nullptr);
+        }));
+        QVERIFY(!checked.registerScreen("A", [&order] {
+            order << "second";
+            return new LoggingScreen("A", nullptr);
+        }));
+        QVERIFY(checked.registerSegue("A", "Go", "A"));
+        QVERIFY(!checked.registerSegue("A", "Go", "Elsewhere"));
+        QVERIFY(checked.registerSegue("A", "Lost", "Nowhere"));
+        QCOMPARE(checked.problems().size(), 2);
+        QCOMPARE(checked.segue("A", "Go")->destination, QStringLiteral("A"));
+        QCOMPARE(checked.missingDestinations(), QStringList { QStringLiteral("A -> Lost -> Nowhere") });
+        delete checked.instantiateViewController("A");
+        QCOMPARE(order, QStringList { "first" });
+    }
 };
 
 NUV_TEST_MAIN(TestStoryboard)

@@ -1,0 +1,97 @@
+#include "servicesheet/model/FolioNumbering.h"
+
+#include "platform/app/Log.h"
+#include "platform/cloud/Auth.h"
+#include "servicesheet/model/FolioCounter.h"
+#include "servicesheet/model/UploadQueue.h"
+
+using namespace platform::cloud;
+
+FolioNumbering::FolioNumbering(const DatabaseReference &root, QObject *owner)
+    : QObject(owner)
+    , root_(root)
+{ }
+
+void FolioNumbering::numberSheet(const QString &templateText, const QString &prefix, PageLoader load)
+{
+    if (started_) {
+        qCWarning(lcSheet) << "folio numbering started twice; the second call is ignored";
+        return;
+    }
+    started_ = true;
+    box_ = templateText;
+    prefix_ = prefix;
+    load_ = std::move(load);
+
+    const DatabaseReference info = root_.isValid()
+        ? root_.root().child(QStringLiteral(".info/connected"))
+        : Database::database().reference(QStringLiteral(".info/connected"));
+    info.observeSingleEvent(
+        this, [this](const DataSnapshot &s) { connectionRead(s.isBool() && s.toBool()); },
+        // A read that fails tells nothing of the connection: it counts as offline.
+        [this](const CloudError &) { connectionRead(false); });
+}
+
+void FolioNumbering::stop()
+{
+    stopped_ = true;
+    if (handle_ != 0) {
+        root_.removeObserver(handle_);
+        handle_ = 0;
+    }
+}
+
+void FolioNumbering::connectionRead(bool connected)
+{
+    if (stopped_)
+        return;
+    if (connected) {
+        qCDebug(lcSheet) << "Folio connected";
+        observeCounter();
+        return;
+    }
+    if (const std::optional<QString> digits = UploadQueue::lastFolioNumber()) {
+        assign(queuedFolioValue(*digits));
+        qCDebug(lcSheet) << "El folio es" << assignment_.nextFolio;
+    } else {
+        qCDebug(lcSheet) << "nada";
+        observeCounter();
+    }
+    qCDebug(lcSheet) << "No conectado";
+}
+
+void FolioNumbering::observeCounter()
+{
+    if (!root_.isValid())
+        return;
+    const std::optional<User> user = Auth::auth().currentUser();
+    if (!user) {
+        // Sheets are only opened for a signed-in technician; one who signed out meanwhile has no
+        // counter to continue, and a made-up number would collide with someone's records.
+        qCWarning(lcSheet) << "folio: no technician signed in, the sheet is not numbered";
+        return;
+    }
+    handle_ = FolioCounter::reference(root_.root(), user->uid())
+                  .observe(
+                      this, [this](const DataSnapshot &s) { applyFolio(s); },
+                      [](const CloudError &e) { qCWarning(lcSheet) << "folio counter:" << e.message; });
+}
+
+void FolioNumbering::applyFolio(const DataSnapshot &counter)
+{
+    if (stopped_)
+        return;
+    // An absent counter or one of another kind counts as 0.
+    const QString text = counter.isString() ? counter.toString() : QStringLiteral("0");
+    qCDebug(lcSheet) << "Conoces la" << text;
+    assign(folioCounterValue(text));
+}
+
+void FolioNumbering::assign(qint64 lastUsed)
+{
+    assignment_ = folioAfter(lastUsed, prefix_);
+    box_.replace(placeholder, assignment_.FolioDef);
+    Q_EMIT folioAssigned(assignment_);
+    if (load_ && !stopped_)
+        load_(box_);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "servicesheet/model/Folio_S.h"
+#include "servicesheet/model/StoredQueue.h"
+
+#include <QList>
+#include <QString>
+
+// The documents still to hand over: the user-defaults value "OfflinePend". Each offline save
+// replaces it with the whole upload queue; the pending list and the document viewer shorten it.
+class PendingQueue
+{
+public:
+    static inline const QString Key = QStringLiteral("OfflinePend");
+
+    static StoredQueue::Contents read();
+    // The listed records; empty when the value is absent or does not decode.
+    static QList<Folio_S> records();
+    static void store(const QList<Folio_S> &records);
+    // Removes the record at `index`. False, and nothing changed, when the index is out of range or
+    // the stored value does not decode.
+    static bool removeAt(qsizetype index);
+};

@@ -1,0 +1,176 @@
+#include "servicesheet/model/ServiceRecordWriter.h"
+
+#include "platform/app/Log.h"
+#include "platform/app/MainQueue.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/DatabaseReference.h"
+#include "servicesheet/model/EmpresaKey.h"
+
+#include <QCoreApplication>
+
+using platform::MainQueue;
+using platform::cloud::CloudError;
+using platform::cloud::Database;
+using platform::cloud::DatabaseReference;
+using platform::cloud::DataSnapshot;
+
+namespace {
+
+const QString readFailed = QStringLiteral("No se pudo consultar la empresa en la base de datos.");
+const QString writeFailed = QStringLiteral("No se pudo registrar el servicio en la base de datos.");
+const QString noUser = QStringLiteral("Inicia sesión para registrar el servicio.");
+
+} // namespace
+
+ServiceRecordWriter::ServiceRecordWriter(QObject *parent)
+    : QObject(parent)
+{ }
+
+ServiceRecordWriter::ServiceRecordWriter(Database *database, QObject *parent)
+    : QObject(parent)
+    , database_(database)
+    , ownDatabaseGiven_(true)
+{ }
+
+ServiceRecordWriter::~ServiceRecordWriter()
+{
+    // Every sheet completes once, even when nobody is left to write it; later, as always.
+    for (Job &job : jobs_) {
+        if (!job.completion || (job.hasContext && !job.context))
+            continue;
+        const ServiceRecordOutcome outcome = outcomeOf(job.records,
+            CloudError::make(CloudError::Cancelled, QStringLiteral("the service record writer was closed")),
+            writeFailed);
+        MainQueue::async(job.hasContext ? job.context.data() : nullptr,
+            [fn = std::move(job.completion), outcome] { fn(outcome); });
+    }
+}
+
+ServiceRecordWriter &ServiceRecordWriter::shared()
+{
+    static QPointer<ServiceRecordWriter> instance;
+    if (!instance)
+        instance = new ServiceRecordWriter(QCoreApplication::instance());
+    return *instance;
+}
+
+Database *ServiceRecordWriter::database() const
+{
+    if (ownDatabaseGiven_)
+        return database_.data();
+    return &Database::database();
+}
+
+void ServiceRecordWriter::writeServiceRecords(
+    const ServiceRecords &records, Completion completion, QObject *context)
+{
+    jobs_.push_back(Job { records, std::move(completion), QPointer<QObject>(context), context != nullptr });
+    scheduleNext();
+}
+
+void ServiceRecordWriter::scheduleNext()
+{
+    if (busy_ || scheduled_ || jobs_.empty())
+        return;
+    scheduled_ = true;
+    MainQueue::async(this, [this] {
+        scheduled_ = false;
+        startNext();
+    });
+}
+
+void ServiceRecordWriter::startNext()
+{
+    if (busy_ || jobs_.empty())
+        return;
+    busy_ = true;
+    const quint64 token = ++token_;
+    const ServiceRecords &records = jobs_.front().records;
+
+    const QString problem = records.values.keyProblem();
+    if (!problem.isEmpty()) {
+        finish(outcomeOf(records, CloudError::make(CloudError::InvalidPath, problem), problem));
+        return;
+    }
+    if (records.userId.isEmpty()) {
+        finish(outcomeOf(records, CloudError::make(CloudError::PermissionDenied, noUser), noUser));
+        return;
+    }
+    Database *db = database();
+    if (!db) {
+        finish(outcomeOf(records,
+            CloudError::make(CloudError::Unavailable, QStringLiteral("no database client")), writeFailed));
+        return;
+    }
+    databaseGone_ = connect(db, &QObject::destroyed, this, [this, token] {
+        if (token != token_ || !busy_)
+            return;
+        finish(outcomeOf(jobs_.front().records,
+            CloudError::make(CloudError::Unavailable, QStringLiteral("the database client was closed")),
+            writeFailed));
+    });
+
+    // Only the company's own node: its has-child tests decide the road as well as the whole
+    // "/Servicio" would, at a cost that does not grow with the other companies.
+    const DatabaseReference company
+        = db->reference().child(QStringLiteral("Servicio")).childKey(empresaKey(records.values.Empresa));
+    company.observeSingleEvent(
+        this,
+        [this, token, company](const DataSnapshot &snapshot) {
+            if (token == token_ && busy_)
+                decide(snapshot, company);
+        },
+        [this, token](const CloudError &error) {
+            if (token == token_ && busy_)
+                finish(outcomeOf(jobs_.front().records, error, readFailed));
+        });
+}
+
+void ServiceRecordWriter::decide(const DataSnapshot &company, const DatabaseReference &ref)
+{
+    const quint64 token = token_;
+    const ServiceRecordWrite write = ServiceRecordWrite::decide(jobs_.front().records, company);
+    qCDebug(lcSheet) << "service records:" << ServiceRecordWrite::roadName(write.road) << "at" << write.path;
+    ref.updateChildValues(
+        write.values,
+        [this, token, write](const CloudError &error) {
+            if (token != token_ || !busy_)
+                return;
+            ServiceRecordOutcome outcome
+                = outcomeOf(jobs_.front().records, error, error ? writeFailed : QString());
+            outcome.write = write;
+            finish(outcome);
+        },
+        this);
+}
+
+void ServiceRecordWriter::finish(ServiceRecordOutcome outcome)
+{
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = false;
+    ++token_;
+    disconnect(databaseGone_);
+    if (outcome.ok())
+        qCDebug(lcSheet) << "service" << outcome.folio << "recorded";
+    else
+        qCWarning(lcSheet) << "service" << outcome.folio << "not recorded:" << outcome.error.code
+                           << outcome.error.message;
+
+    QPointer<ServiceRecordWriter> self(this);
+    if (job.completion && (!job.hasContext || job.context))
+        job.completion(outcome);
+    // The completion may have closed the writer.
+    if (self)
+        scheduleNext();
+}
+
+ServiceRecordOutcome ServiceRecordWriter::outcomeOf(
+    const ServiceRecords &records, const CloudError &error, const QString &message)
+{
+    ServiceRecordOutcome outcome;
+    outcome.folio = records.values.FolioDef;
+    outcome.error = error;
+    outcome.message = error ? message : QString();
+    return outcome;
+}

@@ -1,0 +1,79 @@
+#include "servicesheet/model/SheetFileName.h"
+
+#include "platform/app/Clock.h"
+#include "platform/app/Paths.h"
+#include "servicesheet/model/EmpresaKey.h"
+
+SheetFileName::SheetFileName(const QDateTime &moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    day_ = local.date().day();
+    month_ = local.date().month();
+    year_ = local.date().year();
+    hour_ = local.time().hour();
+    minute_ = local.time().minute();
+}
+
+SheetFileName SheetFileName::now()
+{
+    return SheetFileName(platform::Clock::now());
+}
+
+QString SheetFileName::fileName() const
+{
+    return QStringLiteral("NUV_%1-%2-%3_%4-%5").arg(day_).arg(month_).arg(year_).arg(hour_).arg(minute_);
+}
+
+QString SheetFileName::pdfFileName() const
+{
+    return fileName() + QStringLiteral(".pdf");
+}
+
+QString SheetFileName::localPdfPath() const
+{
+    return localPdfPathFor(fileName());
+}
+
+QString SheetFileName::dateText() const
+{
+    return QStringLiteral("%1:%2:%3").arg(day_).arg(month_).arg(year_);
+}
+
+QString SheetFileName::timeText() const
+{
+    return QStringLiteral("%1:%2").arg(hour_).arg(minute_);
+}
+
+QString SheetFileName::fromDateAndTimeTexts(const QString &dateText, const QString &timeText)
+{
+    QString date = dateText;
+    QString time = timeText;
+    return QStringLiteral("NUV_") + date.replace(QLatin1Char(':'), QLatin1Char('-')) + QLatin1Char('_')
+        + time.replace(QLatin1Char(':'), QLatin1Char('-'));
+}
+
+QString SheetFileName::localPdfPathFor(const QString &fileName)
+{
+    return platform::Paths::documentPath(fileName + QStringLiteral(".pdf"));
+}
+
+QString SheetFileName::renderedPagePath(int page)
+{
+    return platform::Paths::documentPath(QStringLiteral("Page%1.pdf").arg(page));
+}
+
+QString sheetFileName(const QDateTime &moment)
+{
+    return SheetFileName(moment).fileName();
+}
+
+QString sheetStoragePath(const QString &companyName, const QString &serialNumber, const QString &fileName)
+{
+    return companyName + QLatin1Char('/') + serialNumber + QLatin1Char('/') + fileName;
+}
+
+QString sheetStoragePathFromKey(
+    const QString &companyKey, const QString &serialNumber, const QString &fileName)
+{
+    return sheetStoragePath(empresaKeyForDisplay(companyKey), serialNumber, fileName);
+}

@@ -1,0 +1,57 @@
+#include "servicesheet/model/StoredQueue.h"
+
+#include "platform/app/Clock.h"
+#include "platform/app/Log.h"
+#include "platform/store/UserDefaults.h"
+
+using platform::UserDefaults;
+
+StoredQueue::Contents StoredQueue::read(const QString &key)
+{
+    Contents out;
+    const QVariant stored = UserDefaults::standard().object(key);
+    if (!stored.isValid())
+        return out;
+    out.state = State::Unreadable;
+    if (stored.metaType().id() != QMetaType::QByteArray) {
+        out.error = QStringLiteral("not binary data but a %1").arg(QLatin1String(stored.metaType().name()));
+        return out;
+    }
+    auto records = Folio_S::decodeArray(stored.toByteArray(), &out.error);
+    if (!records)
+        return out;
+    out.state = State::Readable;
+    out.records = *records;
+    return out;
+}
+
+QString StoredQueue::setAside(const QString &key, const QString &reason)
+{
+    UserDefaults &store = UserDefaults::standard();
+    const QString stamp = platform::Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = key + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; store.contains(target); ++n)
+        target = key + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    store.setValue(target, store.object(key));
+    store.removeObject(key);
+    qCWarning(lcSheet) << "the value under" << key << "does not decode (" << reason << "); kept under"
+                       << target;
+    return target;
+}
+
+void StoredQueue::write(const QString &key, const QList<Folio_S> &records)
+{
+    const Contents current = read(key);
+    if (current.state == State::Unreadable)
+        setAside(key, current.error);
+    UserDefaults::standard().setValue(key, Folio_S::encodeArray(records));
+}
+
+void StoredQueue::remove(const QString &key)
+{
+    const Contents current = read(key);
+    if (current.state == State::Unreadable)
+        setAside(key, current.error);
+    else
+        UserDefaults::standard().removeObject(key);
+}

@@ -1,0 +1,8 @@
+#include "statistics/StatisticsScreens.h"
+
+#include "platform/ui/Storyboard.h"
+
+void registerStatisticsScreens(platform::Storyboard &storyboard)
+{
+    Q_UNUSED(storyboard)
+}

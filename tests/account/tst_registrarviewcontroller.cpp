@@ -1,0 +1,400 @@
+#include "NuvTest.h"
+
+#include "ShellScreens.h"
+#include "account/PerfilViewController.h"
+#include "account/RegisterScrollViewController.h"
+#include "account/RegistrarViewController.h"
+#include "platform/cloud/backend/TreeStore.h"
+#include "platform/ui/FloatingLabelTextField.h"
+#include "platform/ui/StyledButton.h"
+#include "platform/ui/Theme.h"
+#include "shell/menu/SideViewController.h"
+#include "technician/TechnicianIdentity.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace shelltest;
+
+namespace {
+
+const QString email = QStringLiteral("elida.soto@taller.mx");
+const QString password = QStringLiteral("secreto-1");
+
+struct Typed
+{
+    QString nombre = QStringLiteral("Élida");
+    QString apellido = QStringLiteral("soto");
+    QString correo = email;
+    QString pass = password;
+    QString confirm = password;
+};
+
+// What the hosted service holds, read from its own file as another device would.
+QVariant hosted(const QString &path)
+{
+    TreeStore store;
+    if (store.open(Paths::hostedDir()))
+        return QStringLiteral("<unreadable>");
+    return store.value(path);
+}
+
+int accountCount()
+{
+    return int(AccountStore(Paths::hostedDir()).all().size());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Typed)
+
+class TestRegistrarViewController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<App> app;
+    RegistrarViewController *screen = nullptr;
+    RegisterScrollViewController *form = nullptr;
+
+    // Registration as a person reaches it: the side menu's profile row, then "Crear cuenta".
+    bool openRegistration()
+    {
+        app = std::make_unique<App>();
+        auto *rear = qobject_cast<NavigationController *>(app->reveal->rearViewController());
+        auto *side = qobject_cast<SideViewController *>(rear->topViewController());
+        side->loadViewIfNeeded();
+        side->openProfile();
+        auto *signIn = app->waitFor<PerfilViewController>();
+        if (!signIn)
+            return false;
+        QTest::mouseClick(signIn->findChild<QPushButton *>(QStringLiteral("registerButton")), Qt::LeftButton);
+        screen = app->waitFor<RegistrarViewController>();
+        if (!screen)
+            return false;
+        (void)QTest::qWaitFor([&] { return !screen->infoRegisterRefferenceVC.isNull(); });
+        form = screen->infoRegisterRefferenceVC;
+        return form != nullptr;
+    }
+
+    void type(const Typed &t)
+    {
+        const QList<QPair<FloatingLabelTextField *, QString>> fields { { form->NombreTextfield, t.nombre },
+            { form->ApellidoTextfield, t.apellido }, { form->CorreoTextfield, t.correo },
+            { form->passTextfield, t.pass }, { form->ConfirmPassTxfield, t.confirm } };
+        for (const auto &[field, text] : fields) {
+            field->clear();
+            QTest::keyClicks(field, text);
+        }
+    }
+
+    QPushButton *registerButton()
+    {
+        return screen->findChild<QPushButton *>(QStringLiteral("registerButton"));
+    }
+    void pressRegister() { QTest::mouseClick(registerButton(), Qt::LeftButton); }
+
+    QString userPath() const
+    {
+        const auto user = Auth::auth().currentUser();
+        return user ? QStringLiteral("/Users/") + user->uid() : QString();
+    }
+
+    QString verifyAlert(const QString &address = email) const
+    {
+        return QStringLiteral("Verifica tu correo|Hemos enviado un correo a ") + address
+            + QStringLiteral(" para verificar tu cuenta.|Check_256|Registrar firma,Omitir");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        freshDevice();
+        Auth::seam().reset();
+        Database::seam().reset();
+    }
+
+    void cleanup()
+    {
+        screen = nullptr;
+        form = nullptr;
+        app.reset();
+        Auth::seam().reset();
+        Database::seam().reset();
+        Connectivity::instance().setAirplaneMode(false);
+    }
+
+    void formFieldsAreTaggedInOrder()
+    {
+        QVERIFY(openRegistration());
+        QCOMPARE(form->NombreTextfield->tag(), 1);
+        QCOMPARE(form->ApellidoTextfield->tag(), 2);
+        QCOMPARE(form->CorreoTextfield->tag(), 3);
+        QCOMPARE(form->passTextfield->tag(), 4);
+        QCOMPARE(form->ConfirmPassTxfield->tag(), 5);
+        QVERIFY(form->passTextfield->isSecureTextEntry() && form->ConfirmPassTxfield->isSecureTextEntry());
+        QCOMPARE(app->delegate.orientationLock, 2u);
+    }
+
+    void successfulRegistration_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("Omitir: the profile") << QStringLiteral("Omitir") << QStringLiteral("Profile");
+        QTest::newRow("Registrar firma: the pad")
+            << QStringLiteral("Registrar firma") << QStringLiteral("TechnicianSignature");
+    }
+
+    void successfulRegistration()
+    {
+        QFETCH(QString, press);
+        QFETCH(QString, next);
+        QVERIFY(openRegistration());
+        type(Typed());
+        pressRegister();
+        QTRY_VERIFY(alert());
+        QCOMPARE(alertSummary(), verifyAlert());
+
+        // The account is signed in, its record written with "Folio" "0" and the prefix from the
+        // upper-case initials; the verification mail is out.
+        const auto user = Auth::auth().currentUser();
+        QVERIFY(user);
+        QCOMPARE(user->email(), email);
+        const QVariantMap record { { QStringLiteral("Nombre"), QStringLiteral("Élida") },
+            { QStringLiteral("Apellido"), QStringLiteral("soto") },
+            { QStringLiteral("Folio"), QStringLiteral("0") },
+            { QStringLiteral("Prefix"), QStringLiteral("ÉS") } };
+        QCOMPARE(hosted(userPath()).toMap(), record);
+        QCOMPARE(TechnicianIdentity::prefix(), std::optional<QString>(QStringLiteral("ÉS")));
+        QCOMPARE(outboxCount(OutboxMail::Kind::Verify, email), 1);
+        // The other identity keys wait for the technician's answer.
+        QVERIFY(
+            !TechnicianIdentity::name() && !TechnicianIdentity::apellido() && !TechnicianIdentity::email());
+        QVERIFY(registerButton()->isEnabled());
+
+        QVERIFY(alert()->pressButton(press));
+        QCOMPARE(TechnicianIdentity::email(), std::optional<QString>(email));
+        QCOMPARE(TechnicianIdentity::name(), std::optional<QString>(QStringLiteral("Élida")));
+        QCOMPARE(TechnicianIdentity::apellido(), std::optional<QString>(QStringLiteral("soto")));
+        if (next == QLatin1String("Profile")) {
+            QTRY_COMPARE(app->front()->storyboardIdentifier(), next);
+        } else {
+            QTRY_VERIFY(screen->presentedViewController());
+            QCOMPARE(screen->presentedViewController()->storyboardIdentifier(), next);
+        }
+    }
+
+    void creationErrors_data()
+    {
+        QTest::addColumn<Typed>("typed");
+        QTest::addColumn<int>("injected");
+        QTest::addColumn<QString>("expected");
+        Typed taken;
+        taken.correo = QStringLiteral("ya.existe@taller.mx");
+        QTest::newRow("17007 address in use")
+            << taken << 0
+            << QStringLiteral(
+                   "Correo no válido|Ya existe una cuenta asociada a este correo electrónico|cancel|OK");
+        QTest::newRow("17012 counts the same")
+            << Typed() << int(CloudError::CredentialAlreadyInUse)
+            << QStringLiteral(
+                   "Correo no válido|Ya existe una cuenta asociada a este correo electrónico|cancel|OK");
+        Typed malformed;
+        malformed.correo = QStringLiteral("elida@");
+        QTest::newRow("17008 malformed address")
+            << malformed << 0 << QStringLiteral("Correo no válido|Verifica tu correo.|cancel|OK");
+        Typed weak;
+        weak.pass = weak.confirm = QStringLiteral("abc");
+        QTest::newRow("17026 weak password")
+            << weak << 0
+            << QStringLiteral(
+                   "Contraseña no válida|La contraseña debe tener al menos 6 caracteres.|cancel|OK");
+        QTest::newRow("other codes show nothing") << Typed() << int(CloudError::NetworkError) << QString();
+    }
+
+    void creationErrors()
+    {
+        QFETCH(Typed, typed);
+        QFETCH(int, injected);
+        QFETCH(QString, expected);
+        QVERIFY(!makeAccount(QStringLiteral("ya.existe@taller.mx"), password, false).isEmpty());
+        QVERIFY(openRegistration());
+        if (injected)
+            Auth::seam().failNext(CloudError::make(injected, QStringLiteral("injected")));
+        type(typed);
+        const int callsBefore = Auth::seam().calls();
+        pressRegister();
+        QTRY_COMPARE(Auth::seam().calls(), callsBefore + 1);
+        QTRY_VERIFY(registerButton()->isEnabled());
+        QCOMPARE(alertSummary(), expected);
+        // Nothing of a technician was made, and the form keeps what was typed.
+        QCOMPARE(accountCount(), 1);
+        QVERIFY(!Auth::auth().currentUser());
+        QVERIFY(!TechnicianIdentity::prefix());
+        QVERIFY(!hosted(QStringLiteral("/Users")).isValid());
+        QCOMPARE(form->CorreoTextfield->text(), typed.correo);
+        QCOMPARE(form->passTextfield->text(), typed.pass);
+    }
+
+    void stopsBeforeAnyRequest_data()
+    {
+        QTest::addColumn<Typed>("typed");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("expected");
+        const QString incomplete = QStringLiteral("Información incompleta|Existen campos vacíos.|cancel|OK");
+        QTest::newRow("offline")
+            << Typed() << true
+            << QStringLiteral("Dispositivo sin conexión|Comprueba conexión a internet.|conexion_nube|OK");
+        Typed t;
+        t.nombre.clear();
+        QTest::newRow("no first name") << t << false << incomplete;
+        t = Typed();
+        t.apellido.clear();
+        QTest::newRow("no surname") << t << false << incomplete;
+        t = Typed();
+        t.correo.clear();
+        QTest::newRow("no address") << t << false << incomplete;
+        t = Typed();
+        t.pass.clear();
+        QTest::newRow("no password") << t << false << incomplete;
+        t = Typed();
+        t.confirm.clear();
+        QTest::newRow("no confirmation") << t << false << incomplete;
+        t = Typed();
+        t.confirm = QStringLiteral("secreto-2");
+        QTest::newRow("passwords differ: silent") << t << false << QString();
+    }
+
+    void stopsBeforeAnyRequest()
+    {
+        QFETCH(Typed, typed);
+        QFETCH(bool, offline);
+        QFETCH(QString, expected);
+        QVERIFY(openRegistration());
+        type(typed);
+        Connectivity::instance().setAirplaneMode(offline);
+        pressRegister();
+        if (!expected.isEmpty())
+            QTRY_VERIFY(alert());
+        QTRY_VERIFY(registerButton()->isEnabled());
+        QCOMPARE(alertSummary(), expected);
+        QCOMPARE(Auth::seam().calls(), 0);
+        QCOMPARE(accountCount(), 0);
+    }
+
+    void differentPasswordsShowTheRedCross()
+    {
+        QVERIFY(openRegistration());
+        Typed t;
+        t.confirm = QStringLiteral("secreto-");
+        type(t);
+        QCOMPARE(form->ConfirmPassTxfield->iconName(), QStringLiteral("Cross"));
+        QCOMPARE(form->ConfirmPassTxfield->selectedLineColor(), platform::Theme::error());
+        QTest::keyClicks(form->ConfirmPassTxfield, QStringLiteral("1"));
+        QCOMPARE(form->ConfirmPassTxfield->iconName(), QStringLiteral("Correct1"));
+        QCOMPARE(form->ConfirmPassTxfield->selectedLineColor(), platform::Theme::success());
+
+        // Erasing the confirmation leaves the red cross, even with no password at all.
+        form->passTextfield->clear();
+        form->EraseConfirm();
+        QCOMPARE(form->ConfirmPassTxfield->text(), QString());
+        QCOMPARE(form->ConfirmPassTxfield->iconName(), QStringLiteral("Cross"));
+        QCOMPARE(form->ConfirmPassTxfield->selectedLineColor(), platform::Theme::error());
+        QCOMPARE(form->ScScroll->verticalScrollBar()->value(), 200);
+    }
+
+    void returnFromTheAddressMovesOnAndScrolls()
+    {
+        QVERIFY(openRegistration());
+        app->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app->window.get()));
+        QCOMPARE(form->ScScroll->verticalScrollBar()->value(), 0);
+        form->NombreTextfield->setFocus();
+        QTest::keyClick(form->NombreTextfield, Qt::Key_Return);
+        QTRY_VERIFY(form->ApellidoTextfield->hasFocus());
+        QCOMPARE(form->ScScroll->verticalScrollBar()->value(), 0);
+        form->CorreoTextfield->setFocus();
+        QTest::keyClick(form->CorreoTextfield, Qt::Key_Return);
+        QTRY_VERIFY(form->passTextfield->hasFocus());
+        QCOMPARE(form->ScScroll->verticalScrollBar()->value(), 200);
+        form->ConfirmPassTxfield->setFocus();
+        QTest::keyClick(form->ConfirmPassTxfield, Qt::Key_Return);
+        QTRY_VERIFY(!form->ConfirmPassTxfield->hasFocus());
+    }
+
+    void aFailedRecordWriteIsToldAndTheNextPressWritesIt()
+    {
+        QVERIFY(openRegistration());
+        type(Typed());
+        Database::seam().failNext(CloudError::make(CloudError::WriteFailed, QStringLiteral("injected")));
+        pressRegister();
+        QTRY_VERIFY(alert());
+        QCOMPARE(alertSummary(),
+            QStringLiteral("Error al registrar|No se pudo guardar tu perfil. Inténtalo de nuevo.|cancel|OK"));
+        QVERIFY(registerButton()->isEnabled());
+        QVERIFY(!hosted(userPath()).isValid());
+        QCOMPARE(accountCount(), 1);
+        QVERIFY(alert()->pressButton(QStringLiteral("OK")));
+        QTRY_VERIFY(!alert());
+        QCOMPARE(app->front(), static_cast<ViewController *>(screen));
+
+        // Trying again writes the record of the account just made, not a second account.
+        pressRegister();
+        QTRY_VERIFY(alert());
+        QCOMPARE(alertSummary(), verifyAlert());
+        QCOMPARE(accountCount(), 1);
+        QCOMPARE(hosted(userPath() + QStringLiteral("/Folio")), QVariant(QStringLiteral("0")));
+        QCOMPARE(hosted(userPath() + QStringLiteral("/Prefix")), QVariant(QStringLiteral("ÉS")));
+    }
+
+    void aRecordWaitingForTheConnectionIsNoFailure()
+    {
+        QVERIFY(openRegistration());
+        type(Typed());
+        Auth::seam().setHolding(true);
+        pressRegister();
+        QTRY_COMPARE(Auth::seam().heldCount(), 1);
+        // The connection goes right after the account was made: the record waits in the queue and
+        // the verification mail fails.
+        Connectivity::instance().setAirplaneMode(true);
+        Auth::seam().setHolding(false);
+        Auth::seam().release();
+        QTRY_VERIFY(alert());
+        QCOMPARE(alertSummary(),
+            QStringLiteral("Error|No se pudo enviar el correo de verificacion. Intentelo de nuevo más "
+                           "tarde.|Check_256|OK"));
+        QVERIFY(!hosted(userPath()).isValid());
+        // The identity keys are left to the profile on this path.
+        QVERIFY(!TechnicianIdentity::email() && !TechnicianIdentity::name());
+        QCOMPARE(TechnicianIdentity::prefix(), std::optional<QString>(QStringLiteral("ÉS")));
+        QVERIFY(alert()->pressButton(QStringLiteral("OK")));
+        QTRY_COMPARE(app->front()->storyboardIdentifier(), QStringLiteral("Profile"));
+
+        Connectivity::instance().setAirplaneMode(false);
+        QTRY_COMPARE(hosted(userPath() + QStringLiteral("/Folio")), QVariant(QStringLiteral("0")));
+    }
+
+    void aSecondPressWhileRegisteringSendsNothing()
+    {
+        QVERIFY(openRegistration());
+        type(Typed());
+        Auth::seam().setHolding(true);
+        pressRegister();
+        QTRY_COMPARE(Auth::seam().heldCount(), 1);
+        QVERIFY(!registerButton()->isEnabled());
+        pressRegister();
+        registerButton()->click();
+        screen->RegistrarseBtn();
+        for (int n = 0; n < 10; ++n)
+            QCoreApplication::processEvents();
+        QCOMPARE(Auth::seam().calls(), 1);
+        Auth::seam().setHolding(false);
+        Auth::seam().release();
+        QTRY_VERIFY(alert());
+        QCOMPARE(alertSummary(), verifyAlert());
+        QCOMPARE(accountCount(), 1);
+    }
+};
+
+NUV_TEST_MAIN(TestRegistrarViewController)
+#include "tst_registrarviewcontroller.moc"

@@ -1,0 +1,421 @@
+#include "NuvTest.h"
+
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/CloudConfig.h"
+#include "platform/cloud/DatabaseTestSupport.h"
+#include "platform/store/UserDefaults.h"
+#include "servicesheet/model/FolioCounter.h"
+#include "servicesheet/model/FolioNumbering.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <memory>
+
+using namespace platform::cloud;
+using namespace dbtest;
+
+namespace {
+
+const QString sheetPage = QStringLiteral("<p>Folio: #FOLIO#</p><p>otra vez #FOLIO#</p>");
+
+// Every page a numbering handed over to be loaded, in order.
+struct Loads
+{
+    QStringList pages;
+    FolioNumbering::PageLoader loader()
+    {
+        return [this](const QString &page) { pages.append(page); };
+    }
+};
+
+Folio_S queued(const QString &folio)
+{
+    Folio_S r;
+    r.Filename = QStringLiteral("Acme-7-3-2019-9-5");
+    r.FolioDef_S = folio;
+    r.Empresa_S = QStringLiteral("Acme S.A.");
+    return r;
+}
+
+} // namespace
+
+// The folio of a sheet: the number after the technician's counter online, after the last queued
+// sheet offline, what odd counters count as, and when the page is (and is not) loaded again.
+class TestFolioNumbering : public QObject
+{
+    Q_OBJECT
+
+    QString uid_;
+
+    static void airplane(bool on) { platform::Connectivity::instance().setAirplaneMode(on); }
+
+    // A technician signed in on this device, with a counter holding value (nothing when invalid).
+    void signedInWithCounter(const QVariant &value)
+    {
+        bool done = false;
+        Auth::auth().createUser(QStringLiteral("jperez@example.com"), QStringLiteral("secreto-1"),
+            [&](const std::optional<User> &user, const CloudError &) {
+                uid_ = user ? user->uid() : QString();
+                done = true;
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QVERIFY(!uid_.isEmpty());
+        if (value.isValid())
+            putHosted(QStringLiteral("/Users/") + uid_ + QStringLiteral("/Folio"), value);
+    }
+
+    void setCounter(const QVariant &value)
+    {
+        Completions done;
+        FolioCounter::reference(uid_).setValue(value, done.make(QStringLiteral("counter")));
+        QTRY_COMPARE(done.codes.size(), 1);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+        freshClient(QString::fromLatin1(QTest::currentTestFunction()) + tag);
+        CloudConfig cheap;
+        cheap.passwordOpsLimit = 1;
+        cheap.passwordMemLimitKiB = 8;
+        cheap.pollIntervalMs = 50;
+        CloudApp::configure(cheap);
+        Auth::resetForTests();
+        platform::UserDefaults::standard().reset();
+        uid_.clear();
+    }
+    void cleanup()
+    {
+        Database::resetForTests();
+        Auth::resetForTests();
+        airplane(false);
+    }
+
+    void counterRules_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("folio");
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("41") << "41"
+                            << "JP"
+                            << "JP0042"
+                            << "42";
+        QTest::newRow("new technician") << "0"
+                                        << "JP"
+                                        << "JP0001"
+                                        << "1";
+        QTest::newRow("past four digits") << "9999"
+                                          << "JP"
+                                          << "JP10000"
+                                          << "10000";
+        QTest::newRow("leading zeros") << "0041"
+                                       << "JP"
+                                       << "JP0042"
+                                       << "42";
+        QTest::newRow("plus sign") << "+41"
+                                   << "JP"
+                                   << "JP0042"
+                                   << "42";
+        QTest::newRow("no prefix") << "41"
+                                   << ""
+                                   << "0042"
+                                   << "42";
+        QTest::newRow("empty text") << ""
+                                    << "JP"
+                                    << "JP0001"
+                                    << "1";
+        QTest::newRow("a word") << "doce"
+                                << "JP"
+                                << "JP0001"
+                                << "1";
+        QTest::newRow("digits then letters") << "41a"
+                                             << "JP"
+                                             << "JP0001"
+                                             << "1";
+        QTest::newRow("blank around") << " 41 "
+                                      << "JP"
+                                      << "JP0001"
+                                      << "1";
+        QTest::newRow("negative") << "-5"
+                                  << "JP"
+                                  << "JP0001"
+                                  << "1";
+        QTest::newRow("largest number") << "9223372036854775807"
+                                        << "JP"
+                                        << "JP0001"
+                                        << "1";
+        QTest::newRow("too many digits") << "99999999999999999999999"
+                                         << "JP"
+                                         << "JP0001"
+                                         << "1";
+        QTest::newRow("one below largest") << "9223372036854775806"
+                                           << "JP"
+                                           << "JP9223372036854775807"
+                                           << "9223372036854775807";
+    }
+    void counterRules()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QString, prefix);
+        QFETCH(QString, folio);
+        QFETCH(QString, next);
+        const FolioAssignment a = folioAfter(folioCounterValue(counter), prefix);
+        QCOMPARE(a.FolioDef, folio);
+        QCOMPARE(a.nextFolio, next);
+    }
+
+    void onlineCounter_data()
+    {
+        QTest::addColumn<QVariant>("counter");
+        QTest::addColumn<QString>("folio");
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("text 41") << QVariant(QStringLiteral("41")) << "JP0042"
+                                 << "42";
+        QTest::newRow("absent") << QVariant() << "JP0001"
+                                << "1";
+        QTest::newRow("a number, not text") << QVariant(41) << "JP0001"
+                                            << "1";
+        QTest::newRow("not a number") << QVariant(QStringLiteral("cuarenta")) << "JP0001"
+                                      << "1";
+    }
+    void onlineCounter()
+    {
+        QFETCH(QVariant, counter);
+        QFETCH(QString, folio);
+        QFETCH(QString, next);
+        signedInWithCounter(counter);
+
+        Loads loads;
+        FolioAssignment assigned;
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        connect(numbering, &FolioNumbering::folioAssigned, [&](const FolioAssignment &a) { assigned = a; });
+        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        QVERIFY(loads.pages.isEmpty()); // never inside the call
+
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QCOMPARE(loads.pages.first(), QStringLiteral("<p>Folio: %1</p><p>otra vez %1</p>").arg(folio));
+        QCOMPARE(assigned.FolioDef, folio);
+        QCOMPARE(assigned.nextFolio, next);
+        QVERIFY(numbering->isObserving());
+    }
+
+    // Every change of the counter assigns the next folio and loads the page again, but the page
+    // keeps the folio the first value put into it.
+    void counterChangesReloadThePage()
+    {
+        signedInWithCounter(QStringLiteral("41"));
+        Loads loads;
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        QTRY_COMPARE(loads.pages.size(), 1);
+
+        setCounter(QStringLiteral("42"));
+        QTRY_COMPARE(loads.pages.size(), 2);
+        QCOMPARE(loads.pages.at(1), loads.pages.at(0));
+        QVERIFY(loads.pages.at(1).contains(QStringLiteral("JP0042")));
+        QCOMPARE(numbering->assignment().FolioDef, QStringLiteral("JP0043"));
+        QCOMPARE(numbering->assignment().nextFolio, QStringLiteral("43"));
+    }
+
+    // Each appearance of the preview adds its own observation: one change loads every page again.
+    void everyAppearanceObserves()
+    {
+        signedInWithCounter(QStringLiteral("41"));
+        QObject preview;
+        Loads loads[3];
+        for (Loads &l : loads)
+            (new FolioNumbering(Database::database().reference(), &preview))
+                ->numberSheet(sheetPage, QStringLiteral("JP"), l.loader());
+        for (Loads &l : loads)
+            QTRY_COMPARE(l.pages.size(), 1);
+
+        setCounter(QStringLiteral("42"));
+        for (Loads &l : loads)
+            QTRY_COMPARE(l.pages.size(), 2);
+    }
+
+    // A dismissed preview renders nothing more: neither after stop() nor after its end.
+    void stoppedOrGoneLoadsNothing()
+    {
+        signedInWithCounter(QStringLiteral("41"));
+        Loads stoppedLoads, goneLoads, liveLoads;
+        QObject preview;
+        auto *stopped = new FolioNumbering(Database::database().reference(), &preview);
+        stopped->numberSheet(sheetPage, QStringLiteral("JP"), stoppedLoads.loader());
+        auto gonePreview = std::make_unique<QObject>();
+        (new FolioNumbering(Database::database().reference(), gonePreview.get()))
+            ->numberSheet(sheetPage, QStringLiteral("JP"), goneLoads.loader());
+        (new FolioNumbering(Database::database().reference(), &preview))
+            ->numberSheet(sheetPage, QStringLiteral("JP"), liveLoads.loader());
+        QTRY_COMPARE(liveLoads.pages.size(), 1);
+        QTRY_COMPARE(stoppedLoads.pages.size(), 1);
+        QTRY_COMPARE(goneLoads.pages.size(), 1);
+
+        stopped->stop();
+        QVERIFY(!stopped->isObserving());
+        gonePreview.reset();
+        setCounter(QStringLiteral("42"));
+        QTRY_COMPARE(liveLoads.pages.size(), 2);
+        settle();
+        QCOMPARE(stoppedLoads.pages.size(), 1);
+        QCOMPARE(goneLoads.pages.size(), 1);
+    }
+
+    // Stopped before the connection was even read: nothing is loaded at all.
+    void stoppedBeforeTheConnectionIsRead()
+    {
+        signedInWithCounter(QStringLiteral("41"));
+        Loads loads;
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        numbering->stop();
+        settle();
+        settle();
+        QVERIFY(loads.pages.isEmpty());
+        QVERIFY(!numbering->isObserving());
+    }
+
+    void offlineFollowsTheQueue_data()
+    {
+        QTest::addColumn<QString>("lastQueued");
+        QTest::addColumn<QString>("folio");
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("JP0042") << "JP0042"
+                                << "JP0043"
+                                << "43";
+        QTest::newRow("past four digits") << "JP9999"
+                                          << "JP10000"
+                                          << "10000";
+        QTest::newRow("no digits") << "JP"
+                                   << "JP0001"
+                                   << "1";
+    }
+    void offlineFollowsTheQueue()
+    {
+        QFETCH(QString, lastQueued);
+        QFETCH(QString, folio);
+        QFETCH(QString, next);
+        signedInWithCounter(QStringLiteral("7"));
+        airplane(true);
+        UploadQueue::appendOffline(queued(QStringLiteral("JP0001")));
+        UploadQueue::appendOffline(queued(lastQueued));
+
+        Loads loads;
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QVERIFY(loads.pages.first().contains(folio));
+        QCOMPARE(numbering->assignment().FolioDef, folio);
+        QCOMPARE(numbering->assignment().nextFolio, next);
+        QVERIFY(!numbering->isObserving());
+
+        // The counter changing when the device is back online has nothing to reach.
+        airplane(false);
+        setCounter(QStringLiteral("50"));
+        settle();
+        QCOMPARE(loads.pages.size(), 1);
+    }
+
+    // Offline with no queue and no copy of the counter: the page waits for the database.
+    void offlineWithoutQueueWaitsForTheCounter_data()
+    {
+        QTest::addColumn<QByteArray>("queueValue");
+        QTest::newRow("absent") << QByteArray();
+        QTest::newRow("undecodable") << QByteArray("no es una lista");
+    }
+    void offlineWithoutQueueWaitsForTheCounter()
+    {
+        QFETCH(QByteArray, queueValue);
+        signedInWithCounter(QStringLiteral("41"));
+        if (!queueValue.isNull())
+            platform::UserDefaults::standard().setValue(UploadQueue::Key, queueValue);
+        airplane(true);
+
+        Loads loads;
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        settle();
+        settle();
+        QVERIFY(loads.pages.isEmpty());
+        QVERIFY(numbering->isObserving());
+
+        airplane(false);
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QVERIFY(loads.pages.first().contains(QStringLiteral("JP0042")));
+    }
+
+    // A technician signed out by the time the numbering runs: no number is made up.
+    void nobodySignedIn()
+    {
+        Loads loads;
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        settle();
+        settle();
+        QVERIFY(loads.pages.isEmpty());
+        QVERIFY(!numbering->isObserving());
+    }
+
+    // The send stores nextFolio as text; the next preview numbers one higher.
+    void storedCounterNumbersTheNextSheet()
+    {
+        signedInWithCounter(QStringLiteral("41"));
+        Completions done;
+        FolioCounter::store(
+            Database::database().reference(), uid_, QStringLiteral("42"), done.make(QStringLiteral("store")));
+        QTRY_COMPARE(done.codes, QList<int> { 0 });
+        QCOMPARE(hosted(QStringLiteral("/Users/") + uid_ + QStringLiteral("/Folio")),
+            QVariant(QStringLiteral("42")));
+
+        Loads loads;
+        QObject preview;
+        (new FolioNumbering(Database::database().reference(), &preview))
+            ->numberSheet(sheetPage, QString(), loads.loader());
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QVERIFY(loads.pages.first().contains(QStringLiteral("Folio: 0043")));
+    }
+
+    void storeRefusesAMalformedIdentifier()
+    {
+        Completions done;
+        FolioCounter::store(Database::database().reference(), QStringLiteral("a/b"), QStringLiteral("42"),
+            done.make(QStringLiteral("store")));
+        QTRY_COMPARE(done.codes.size(), 1);
+        QVERIFY(done.codes.first() != 0);
+        QCOMPARE(hosted(QStringLiteral("/Users")), QVariant());
+    }
+
+    void syncValue_data()
+    {
+        QTest::addColumn<QStringList>("queue");
+        QTest::addColumn<QString>("value"); // "-" for none
+
+        QTest::newRow("no queue") << QStringList() << "-";
+        QTest::newRow("leading zeros dropped") << QStringList { "JP0003", "JP0007" } << "7";
+        QTest::newRow("last, not largest") << QStringList { "JP0042", "JP0007" } << "7";
+        QTest::newRow("no digits") << QStringList { "JP" } << "0";
+    }
+    void syncValue()
+    {
+        QFETCH(QStringList, queue);
+        QFETCH(QString, value);
+        for (const QString &folio : queue)
+            UploadQueue::appendOffline(queued(folio));
+        const std::optional<QString> v = FolioCounter::syncValue();
+        QCOMPARE(v.value_or(QStringLiteral("-")), value);
+    }
+};
+
+NUV_TEST_MAIN(TestFolioNumbering)
+#include "tst_folionumbering.moc"

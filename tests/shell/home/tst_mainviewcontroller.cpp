@@ -1,0 +1,178 @@
+#include "NuvTest.h"
+
+#include "ShellScreens.h"
+#include "common/CustomPopOverViewBtn.h"
+#include "platform/app/Clock.h"
+#include "platform/app/UrlOpener.h"
+#include "platform/ui/MorphingLabel.h"
+#include "platform/ui/StyledButton.h"
+#include "shell/home/MainViewController.h"
+#include "shell/menu/SideViewController.h"
+
+#include <QLabel>
+
+using namespace shelltest;
+
+class TestMainViewController : public QObject
+{
+    Q_OBJECT
+
+    void announce(const QVariant &version)
+    {
+        bool done = false;
+        Database::database().reference(QStringLiteral("Version")).setValue(version, [&](const CloudError &) {
+            done = true;
+        });
+        QTRY_VERIFY(done);
+    }
+
+    bool hintUp(MainViewController *home) const
+    {
+        Popover *p = Popover::current();
+        return p && p->content() == home->customView4 && p->anchor() == home->UpdateBtn;
+    }
+
+private Q_SLOTS:
+    void init() { freshDevice(); }
+
+    void versionCheck_data()
+    {
+        QTest::addColumn<QVariant>("announced");
+        QTest::addColumn<bool>("updateShown");
+        const QString own = QStringLiteral(NUVAPP_VERSION);
+        QTest::newRow("equal: nothing to do") << QVariant(own) << false;
+        QTest::newRow("newer") << QVariant(QStringLiteral("99.0.0")) << true;
+        QTest::newRow("older counts too") << QVariant(QStringLiteral("0.9.0")) << true;
+        QTest::newRow("written differently") << QVariant(own + QStringLiteral(" ")) << true;
+        QTest::newRow("a number is not a version") << QVariant(2.0) << false;
+        QTest::newRow("absent") << QVariant() << false;
+    }
+
+    void versionCheck()
+    {
+        QFETCH(QVariant, announced);
+        QFETCH(bool, updateShown);
+        if (announced.isValid())
+            announce(announced);
+        App app;
+        auto *home = app.waitFor<MainViewController>();
+        QVERIFY(home);
+        QCOMPARE(MainViewController::applicationVersion(), QStringLiteral(NUVAPP_VERSION));
+        if (updateShown) {
+            QTRY_VERIFY(hintUp(home));
+            QVERIFY(home->UpdateBtn->isVisible());
+            QCOMPARE(home->customView4->Title->text(),
+                QStringLiteral("Deberías actualizar a la versión más reciente de NuvApp"));
+        } else {
+            // Let the observation deliver, then look.
+            Database::database().pollNow();
+            for (int n = 0; n < 10; ++n)
+                QCoreApplication::processEvents();
+            QVERIFY(!home->UpdateBtn->isVisible());
+            QVERIFY(!Popover::current());
+        }
+    }
+
+    void hintClosesByItselfAfterFiveSeconds()
+    {
+        announce(QStringLiteral("2.0.0"));
+        App app;
+        auto *home = app.waitFor<MainViewController>();
+        QVERIFY(home);
+        QTRY_VERIFY(hintUp(home));
+        Clock::advance(4900);
+        QCoreApplication::processEvents();
+        QVERIFY(hintUp(home));
+        Clock::advance(100);
+        QTRY_VERIFY(!Popover::current());
+        QVERIFY(home->UpdateBtn->isVisible());
+    }
+
+    void aChangeWhileOpenShowsOrHidesAtOnce()
+    {
+        App app;
+        auto *home = app.waitFor<MainViewController>();
+        QVERIFY(home);
+        QVERIFY(!home->UpdateBtn->isVisible());
+
+        announce(QStringLiteral("2.0.0"));
+        QTRY_VERIFY(home->UpdateBtn->isVisible());
+        QTRY_VERIFY(hintUp(home));
+
+        // A second announcement gets its own five seconds: the first one's timer leaves it alone.
+        Clock::advance(3000);
+        announce(QStringLiteral("3.0.0"));
+        QTRY_VERIFY(hintUp(home));
+        Clock::advance(2500);
+        QCoreApplication::processEvents();
+        QVERIFY2(hintUp(home), "the earlier hint's timer closed the newer hint");
+        Clock::advance(2500);
+        QTRY_VERIFY(!Popover::current());
+
+        // Back to this build's version: the button goes, and so would a hint still up.
+        Clock::advance(1000);
+        announce(QStringLiteral("4.0.0"));
+        QTRY_VERIFY(hintUp(home));
+        announce(QStringLiteral(NUVAPP_VERSION));
+        QTRY_VERIFY(!home->UpdateBtn->isVisible());
+        QTRY_VERIFY(!Popover::current());
+    }
+
+    void updateButtonOpensTheConfiguredLink()
+    {
+        QList<QUrl> opened;
+        UrlOpener::setHandler([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        announce(QStringLiteral("2.0.0"));
+        App app;
+        auto *home = app.waitFor<MainViewController>();
+        QVERIFY(home);
+        QTRY_VERIFY(hintUp(home));
+        Popover::dismiss(false);
+        QTRY_VERIFY(!Popover::current());
+        QTest::mouseClick(home->UpdateBtn, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl> { QUrl(CloudApp::config().updateUrl) });
+        QVERIFY(!opened.first().isEmpty());
+        UrlOpener::setHandler([](const QUrl &) { return true; });
+    }
+
+    void phrasesAlternateEveryTwoPointTwoSeconds()
+    {
+        App app;
+        auto *home = app.waitFor<MainViewController>();
+        QVERIFY(home);
+        QCOMPARE(home->Phrase->text(), QString());
+        Clock::advance(2199);
+        QCoreApplication::processEvents();
+        QCOMPARE(home->Phrase->text(), QString());
+        const QStringList expected { QStringLiteral("Su satisfacción"),
+            QStringLiteral("es nuestra motivación."), QStringLiteral("Su satisfacción"),
+            QStringLiteral("es nuestra motivación.") };
+        Clock::advance(1);
+        for (int step = 0; step < expected.size(); ++step) {
+            QTRY_COMPARE(home->Phrase->text(), expected.at(step));
+            QCOMPARE(home->i, step % 2);
+            Clock::advance(2200);
+        }
+    }
+
+    void homeLocksPortraitAndGivesTheMenuItsStack()
+    {
+        Device::current().setOrientation(DeviceOrientation::LandscapeLeft);
+        App app;
+        auto *home = app.waitFor<MainViewController>();
+        QVERIFY(home);
+        QCOMPARE(app.delegate.orientationLock, 2u);
+        QCOMPARE(app.window->interfaceOrientation(), InterfaceOrientation::Portrait);
+        auto *rear = qobject_cast<NavigationController *>(app.reveal->rearViewController());
+        auto *side = qobject_cast<SideViewController *>(rear->topViewController());
+        QVERIFY(side);
+        QCOMPARE(side->homeController.data(), home->navigationController());
+        Device::current().setOrientation(DeviceOrientation::Portrait);
+    }
+};
+
+NUV_TEST_MAIN(TestMainViewController)
+#include "tst_mainviewcontroller.moc"
