@@ -1,8 +1,9 @@
 #include "documents/DocumentScreens.h"
 
+#include "documents/qrregistry/QrRegistryScreens.h"
 #include "platform/ui/Storyboard.h"
 
 void registerDocumentScreens(platform::Storyboard &storyboard)
 {
-    Q_UNUSED(storyboard)
+    registerQrRegistryScreens(storyboard);
 }

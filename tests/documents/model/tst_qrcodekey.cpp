@@ -1,7 +1,7 @@
 #include "NuvTest.h"
 
 #include "documents/model/QrCodeKey.h"
-#include "servicesheet/EmpresaKey.h"
+#include "servicesheet/model/EmpresaKey.h"
 
 class TestQrCodeKey : public QObject
 {
