@@ -111,6 +111,10 @@ void QrRegisterViewController::viewDidLoad()
         field->setAdjustsFontSizeToFitWidth(true);
         field->setCheckMarkEnabled(false);
         field->setParentController(this);
+        field->setBorderWidth(1);
+        field->setBorderColor(Theme::line());
+        field->setCornerRadius(Theme::cardRadius);
+        field->setTextMargins(12, 0, 12, 0);
         field->setFixedHeight(Theme::fieldHeight);
         box->addWidget(field);
     }
