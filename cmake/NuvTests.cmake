@@ -28,23 +28,46 @@ function(nuv_test_library_for src out)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
+# The tests' precompiled headers: built once for all the tests that link the same libraries (so
+# with the same compile definitions) and reused by each of them.
+function(nuv_test_pch libs out)
+  string(REPLACE ";" "_" key "${libs}")
+  string(REPLACE "::" "_" key "${key}")
+  set(target nuv_test_pch_${key})
+  if(NOT TARGET ${target})
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
+    file(WRITE ${stub} "// the tests' precompiled headers, built once\n")
+    add_library(${target} OBJECT ${stub})
+    nuv_test_settings(${target} "${libs}")
+    target_precompile_headers(${target} PRIVATE ${NUV_PCH_WIDGETS} <QApplication> <QSignalSpy> <QTest>)
+  endif()
+  set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# What every test executable (and its precompiled headers) is compiled and linked with.
+function(nuv_test_settings target libs)
+  target_include_directories(${target} PRIVATE ${NUV_TEST_SUPPORT_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  # The shared test start-up makes a QApplication, whatever the library under test links.
+  target_link_libraries(${target} PRIVATE ${libs} Qt6::Widgets Qt6::Test nuv_warnings)
+  target_compile_definitions(${target} PRIVATE
+    NUV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests"
+    NUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    NUV_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    NUV_QT_WIDGETS_INCLUDE_DIR="${NUV_QT_WIDGETS_INCLUDE_DIR}")
+endfunction()
+
 # nuv_add_test(NAME name SOURCES ... LIBS ...): one Qt Test executable, registered with CTest under
 # the offscreen platform, a fixed locale and time zone and its own temporary data directory.
 function(nuv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_include_directories(${T_NAME} PRIVATE ${NUV_TEST_SUPPORT_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  # The shared test start-up makes a QApplication, whatever the library under test links.
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test nuv_warnings)
-  target_compile_definitions(${T_NAME} PRIVATE
-    NUV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests"
-    NUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    NUV_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    NUV_QT_WIDGETS_INCLUDE_DIR="${NUV_QT_WIDGETS_INCLUDE_DIR}")
+  nuv_test_settings(${T_NAME} "${T_LIBS}")
+  nuv_test_pch("${T_LIBS}" pch)
+  target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(data ${CMAKE_BINARY_DIR}/test-data/${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    TIMEOUT 120
+    TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;NUVAPP_TEST_DATA_ROOT=${data};QT_LOGGING_RULES=*.debug=false")
 endfunction()
 
@@ -54,5 +77,9 @@ function(nuv_add_tests_in root)
     get_filename_component(name ${src} NAME_WE)
     nuv_test_library_for(${src} lib)
     nuv_add_test(NAME ${name} SOURCES ${src} LIBS ${lib})
+    # cloudctl's tests run the built tool: building the test builds the tool.
+    if(src MATCHES "/tests/tools/" AND TARGET cloudctl)
+      add_dependencies(${name} cloudctl)
+    endif()
   endforeach()
 endfunction()

@@ -1,16 +1,26 @@
 #include "shell/AppDelegate.h"
 
+#include "platform/app/MainQueue.h"
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/CloudConfig.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/MapServices.h"
 #include "platform/cloud/PlacesClient.h"
+#include "shell/ShowAlert.h"
 
 #include <QCoreApplication>
 
 bool AppDelegate::didFinishLaunching(platform::Application &, const QVariantMap &)
 {
     configureHostedServices();
+    // Opening the database reads the device's copy; unsent work that cannot be read is said once.
+    // Shown once the window is up, which happens right after launch.
+    if (platform::cloud::Database::database().takeUnreadableCacheNotice() && window) {
+        platform::MainQueue::async(window, [w = window] {
+            showAlert(w, QStringLiteral("Hay cambios sin enviar que no se pudieron leer."), QString(),
+                QStringLiteral("problem"), { closingAction() });
+        });
+    }
     // Launch reports success whatever the services made of their configuration: their failures
     // are their own and show when they are used.
     return true;

@@ -85,13 +85,13 @@ int verify(AccountStore &accounts, const QString &email, Console &io)
     return 0;
 }
 
-int setPassword(AccountStore &accounts, const QString &email, std::optional<QString> password, Console &io)
+int setPassword(AccountStore &accounts, const QString &email, Console &io)
 {
     const std::optional<Account> a = account(accounts, email, io);
     if (!a)
         return 1;
-    if (!password)
-        password = PasswordInput::read(QStringLiteral("New password for %1: ").arg(a->email));
+    const std::optional<QString> password
+        = PasswordInput::read(QStringLiteral("New password for %1: ").arg(a->email));
     if (!password)
         return io.fail(QStringLiteral("no password given on standard input"));
     if (password->toUcs4().size() < 6)
@@ -122,10 +122,12 @@ bool AccountCommands::handles(const QString &command)
 int AccountCommands::run(const QString &hostedDir, const QStringList &args, Console &io)
 {
     const QString command = args.value(0);
-    const int expected = command == QLatin1String("verify") ? 2
-        : command == QLatin1String("set-password")          ? -1
-                                                            : 1;
-    if ((expected > 0 && args.size() != expected) || (expected < 0 && (args.size() < 2 || args.size() > 3)))
+    // Every user of the machine can read a process's arguments: a password never comes that way.
+    if (command == QLatin1String("set-password") && args.size() > 2)
+        return io.usage(QStringLiteral("set-password reads the password from the terminal or standard input, "
+                                       "never from an argument"));
+    const int expected = command == QLatin1String("users") || command == QLatin1String("outbox") ? 1 : 2;
+    if (args.size() != expected)
         return io.usage(QStringLiteral("wrong number of arguments for %1").arg(command));
 
     AccountStore accounts(hostedDir);
@@ -138,5 +140,5 @@ int AccountCommands::run(const QString &hostedDir, const QStringList &args, Cons
         return outbox(accounts, io);
     if (command == QLatin1String("verify"))
         return verify(accounts, args.at(1), io);
-    return setPassword(accounts, args.at(1), args.size() == 3 ? std::optional(args.at(2)) : std::nullopt, io);
+    return setPassword(accounts, args.at(1), io);
 }

@@ -3,14 +3,15 @@
 #include <QString>
 #include <QStringList>
 
-// Which hosted directory cloudctl works on, found the way the application finds it:
-// --hosted-dir, else NUVAPP_HOSTED_DIR, else <data dir>/hosted, where the data directory is
-// --data-dir, else NUVAPP_DATA_DIR, else the application's default data location.
+// Which hosted directory cloudctl works on, found by the backend's own rule (BackendLocation) from
+// the options before the command, exactly as the application finds it.
 struct CtlDirectories
 {
+    QString dataDir;
     QString hostedDir;
     QStringList rest; // the command and its arguments
     QString error; // set when the options cannot be understood
+    QStringList warnings; // configuration values that were ignored
 
     static CtlDirectories parse(const QStringList &arguments);
 };

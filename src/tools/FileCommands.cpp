@@ -1,5 +1,7 @@
 #include "FileCommands.h"
 
+#include "CtlInput.h"
+
 #include "platform/cloud/backend/FileStore.h"
 
 using namespace platform::cloud;
@@ -24,9 +26,9 @@ int FileCommands::run(const QString &hostedDir, const QStringList &args, Console
         if (e)
             return io.fail(e.message);
         for (const StoredFile &f : files)
-            io.out(
-                QStringList { f.path, QString::number(f.size), f.updated.toUTC().toString(Qt::ISODate) }.join(
-                    QLatin1Char('\t')));
+            io.out(QStringList {
+                CtlInput::escaped(f.path), QString::number(f.size), f.updated.toUTC().toString(Qt::ISODate) }
+                       .join(QLatin1Char('\t')));
         return 0;
     }
     QByteArray contents;

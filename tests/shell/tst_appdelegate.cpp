@@ -1,18 +1,21 @@
 #include "NuvTest.h"
 
 #include "platform/app/Device.h"
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/MapServices.h"
+#include "platform/cloud/PlacesClient.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/RevealController.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/cloud/CloudApp.h"
-#include "platform/cloud/MapServices.h"
-#include "platform/cloud/PlacesClient.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainStoryboard.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace platform;
@@ -70,6 +73,43 @@ private Q_SLOTS:
         QCOMPARE(reveal->rearViewRevealWidth(), 275.0);
 
         Application::shared().setDelegate(nullptr);
+    }
+
+    // Unsent work that cannot be read is said on screen, once, and the file is kept for recovery.
+    void unreadableDeviceCopyIsReportedOnce()
+    {
+        cloud::Database::resetForTests();
+        cloud::CloudApp::resetForTests();
+        nuvtest::freshDataDir(QStringLiteral("unreadable"));
+        const QString cacheFile = platform::Paths::dataDir() + QStringLiteral("/cloud-cache.sqlite");
+        const QByteArray damaged("not a database, but maybe someone's unsent work", 47);
+        {
+            QFile f(cacheFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        Storyboard board;
+        registerShellScreens(board);
+        AppDelegate delegate;
+        Application::shared().setDelegate(&delegate);
+        PhoneWindow window;
+        delegate.setWindow(&window);
+        window.setRootViewController(board.instantiateInitialViewController());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("local copy unavailable"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("may hold unsent writes"));
+        QVERIFY(delegate.didFinishLaunching(Application::shared(), {}));
+        window.show();
+        QTRY_VERIFY(AlertView::visible());
+        QCOMPARE(
+            AlertView::visible()->title(), QStringLiteral("Hay cambios sin enviar que no se pudieron leer."));
+        QCOMPARE(AlertView::visible()->imageName(), QStringLiteral("problem"));
+        QCOMPARE(AlertView::visible()->buttonTitles(), QStringList { "OK" });
+        QVERIFY(!cloud::Database::database().takeUnreadableCacheNotice());
+        QFile f(cacheFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
+        Application::shared().setDelegate(nullptr);
+        cloud::Database::resetForTests();
     }
 };
 

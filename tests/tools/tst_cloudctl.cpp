@@ -5,10 +5,15 @@
 #include "platform/cloud/backend/FileStore.h"
 #include "platform/cloud/backend/Outbox.h"
 #include "platform/cloud/backend/PasswordHash.h"
+#include "platform/cloud/backend/PrivateFiles.h"
 #include "platform/cloud/backend/TreeStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+
+#include <sys/stat.h>
 
 using namespace platform;
 using namespace platform::cloud;
@@ -16,6 +21,14 @@ using namespace platform::cloud;
 namespace {
 
 const PasswordHash::Cost cheap { 1, 8 };
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 07777;
+}
 
 } // namespace
 
@@ -37,6 +50,10 @@ class TestCloudCtl : public QObject
     std::optional<Account> account(const QString &email) { return AccountStore(hosted).byEmail(email); }
 
 private Q_SLOTS:
+    // The fixtures are made as the application makes them: owner-only.
+    void initTestCase() { PrivateFiles::restrictProcess(); }
+    void cleanup() { ::umask(077); }
+
     void init()
     {
         const QString data = nuvtest::freshDataDir(QString::fromLatin1(QTest::currentTestFunction()));
@@ -101,6 +118,58 @@ private Q_SLOTS:
                                       << "usage";
         QTest::newRow("delete") << QStringList { "delete", "/Estadisticas" } << none << 0 << ""
                                 << "";
+        // Every way of naming the root.
+        for (const char *root : { "", "/", "///" }) {
+            QTest::addRow("set root \"%s\"", root) << QStringList { "set", root, "{}" } << none << 1 << ""
+                                                   << "--whole-database";
+            QTest::addRow("delete root \"%s\"", root) << QStringList { "delete", root } << none << 1 << ""
+                                                      << "--whole-database";
+        }
+        QTest::newRow("C1 control in a key")
+            << QStringList { "set", QStringLiteral("/Servicio/a\u0085b"), "1" } << none << 1 << ""
+            << "U+0085) at character 1";
+        QTest::newRow("C0 control in a key")
+            << QStringList { "get", QStringLiteral("/a\u001bb") } << none << 1 << ""
+            << "U+001B) at character 1";
+        QTest::newRow("key of 768 bytes")
+            << QStringList { "set", "/" + QString(384, QChar(0xF1)), "1" } << none << 0 << ""
+            << "";
+        QTest::newRow("key of 769 bytes")
+            << QStringList { "set", "/" + QString(769, 'k'), "1" } << none << 1 << ""
+            << "longer than 768";
+        QTest::newRow("key of 100 KB")
+            << QStringList { "delete", "/" + QString(100000, 'k') } << none << 1 << ""
+            << "longer than 768";
+        QTest::newRow("key of 769 bytes in the value")
+            << QStringList { "set", "/Servicio", "{\"" + QString(769, 'k') + "\": 1}" } << none << 1 << ""
+            << "longer than 768";
+        QTest::newRow("integer below 64 bits")
+            << QStringList { "set", "/n", "-9223372036854775809" } << none << 1 << ""
+            << "-9223372036854775809 at byte 0 does not fit in 64 bits";
+        QTest::newRow("integer above 64 bits")
+            << QStringList { "set", "/n", "{\"a\": [1], \"b\": 18446744073709551616}" } << none << 1 << ""
+            << "at byte 16 does not fit";
+        QTest::newRow("smallest integer")
+            << QStringList { "set", "/n", "-9223372036854775808" } << none << 0 << ""
+            << "";
+        QTest::newRow("control character in a value")
+            << QStringList { "set", "/Servicio", "{\"Nota\": \"a\\u0085b\"}" } << none << 1 << ""
+            << "value at /Nota: control character U+0085 at character 1";
+        QTest::newRow("raw control character in the JSON")
+            << QStringList { "set", "/Nota", QStringLiteral("\"a\u0007\"") } << none << 1 << ""
+            << "U+0007 at character 2";
+        QTest::newRow("line breaks in a value")
+            << QStringList { "set", "/Nota", "\"uno\\ndos\\tfin\"" } << none << 0 << ""
+            << "";
+        QTest::newRow("value from standard input")
+            << QStringList { "set", "/Nota", "-" } << QByteArray("{\n  \"a\": \"b\"\n}\n") << 0 << ""
+            << "";
+        QTest::newRow("invalid UTF-8 on standard input")
+            << QStringList { "set", "/Nota", "-" } << QByteArray("\"ab\xff\"") << 1 << ""
+            << "standard input: invalid UTF-8 at byte 3";
+        QTest::newRow("overlong UTF-8 on standard input")
+            << QStringList { "set", "/Nota", "-" } << QByteArray("\"\xc0\xaf\"") << 1 << ""
+            << "invalid UTF-8 at byte 1";
         QTest::newRow("delete bad key") << QStringList { "delete", "/a$b" } << none << 1 << ""
                                         << "a$b";
         QTest::newRow("users") << QStringList { "users" } << none << 0 << "ana@taller.mx\tunverified"
@@ -110,20 +179,21 @@ private Q_SLOTS:
                                 << "";
         QTest::newRow("verify unknown") << QStringList { "verify", "nadie@taller.mx" } << none << 1 << ""
                                         << "no account for nadie@taller.mx";
-        QTest::newRow("set-password") << QStringList { "set-password", "beto@taller.mx", "nueva-clave" }
-                                      << none << 0 << "password set for beto@taller.mx (1"
-                                      << "";
-        QTest::newRow("set-password stdin") << QStringList { "set-password", "beto@taller.mx" }
-                                            << QByteArray("nueva-clave\n") << 0 << "password set"
-                                            << "";
+        QTest::newRow("set-password refuses an argument")
+            << QStringList { "set-password", "beto@taller.mx", "nueva-clave" } << none << 2 << ""
+            << "never from an argument";
+        QTest::newRow("set-password stdin")
+            << QStringList { "set-password", "beto@taller.mx" } << QByteArray("nueva-clave\n") << 0
+            << "password set for beto@taller.mx (1"
+            << "";
         QTest::newRow("set-password empty stdin")
             << QStringList { "set-password", "beto@taller.mx" } << none << 1 << ""
             << "no password";
         QTest::newRow("set-password weak")
-            << QStringList { "set-password", "beto@taller.mx", "12345" } << none << 1 << ""
+            << QStringList { "set-password", "beto@taller.mx" } << QByteArray("12345\n") << 1 << ""
             << "at least 6";
         QTest::newRow("set-password unknown")
-            << QStringList { "set-password", "nadie@taller.mx", "nueva-clave" } << none << 1 << ""
+            << QStringList { "set-password", "nadie@taller.mx" } << QByteArray("nueva-clave\n") << 1 << ""
             << "no account";
         QTest::newRow("outbox") << QStringList { "outbox" } << none << 0
                                 << "verify\tana@taller.mx\t2019-03-07T09:05:00Z"
@@ -178,6 +248,104 @@ private Q_SLOTS:
         QVERIFY(!tree.exists(QStringLiteral("/Estadisticas")));
     }
 
+    void rootIsReplacedOnlyWhenAskedFor()
+    {
+        QCOMPARE(ctl({ "set", "", "{}" }).exitCode, 1);
+        QCOMPARE(ctl({ "delete", "///" }).exitCode, 1);
+        {
+            TreeStore tree;
+            QVERIFY(!tree.open(hosted));
+            QCOMPARE(tree.value(QStringLiteral("/Version")).toString(), QStringLiteral("1.2"));
+        }
+        QCOMPARE(ctl({ "set", "--whole-database", "/", "{\"Version\": \"2.0\"}" }).exitCode, 0);
+        {
+            TreeStore tree;
+            QVERIFY(!tree.open(hosted));
+            QCOMPARE(tree.value(QStringLiteral("/")),
+                QVariant(QVariantMap { { "Version", QStringLiteral("2.0") } }));
+        }
+        QCOMPARE(ctl({ "delete", "/", "--whole-database" }).exitCode, 0);
+        TreeStore tree;
+        QVERIFY(!tree.open(hosted));
+        QVERIFY(!tree.value(QStringLiteral("/")).isValid());
+    }
+
+    // The exact integer, the exact text: nothing is rounded or replaced on the way in.
+    void valuesArriveUnchanged()
+    {
+        QCOMPARE(
+            ctl({ "set", "/n", "{\"min\": -9223372036854775808, \"big\": 9007199254740993}" }).exitCode, 0);
+        QCOMPARE(ctl({ "get", "/n/min" }).out.trimmed(), QByteArray("-9223372036854775808"));
+        QCOMPARE(ctl({ "get", "/n/big" }).out.trimmed(), QByteArray("9007199254740993"));
+
+        // Larger than one command-line argument may be.
+        const QByteArray big(50 * 1024 * 1024, 'x');
+        const auto run = ctl({ "set", "/Grande", "-" }, '"' + big + "\"\n");
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        TreeStore tree;
+        QVERIFY(!tree.open(hosted));
+        QCOMPARE(tree.value(QStringLiteral("/Grande")).toString().toLatin1(), big);
+    }
+
+    // Bytes that are not UTF-8 in an argument: refused, not turned into U+FFFD.
+    void invalidUtf8ArgumentIsRefused()
+    {
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"),
+                QStringLiteral("exec \"$0\" --hosted-dir \"$1\" set \"$(printf '/Clave\\377')\" 1"),
+                nuvtest::cloudctlPath(), hosted });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(p.readAllStandardError().contains("argument 4: invalid UTF-8 at byte 6"), "wrong message");
+        TreeStore tree;
+        QVERIFY(!tree.open(hosted));
+        QCOMPARE(tree.value(QStringLiteral("/")).toMap().keys(), (QStringList { "Estadisticas", "Version" }));
+    }
+
+    // Started with a permissive umask, on a folder others could read: the folder is narrowed with a
+    // word, and a backend it creates is the owner's alone.
+    void hostedFilesAreOwnerOnly()
+    {
+        ::umask(022);
+        QVERIFY(QFile::setPermissions(hosted, QFileDevice::Permissions(0x7755)));
+        auto run = ctl({ "get", "/Version" });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(
+            run.err.contains("narrowed " + hosted.toUtf8() + " from mode 755 to 700"), run.err.constData());
+        QCOMPARE(modeOf(hosted), mode_t(0700));
+
+        const QString fresh = QFileInfo(hosted).absolutePath() + QStringLiteral("-fresh");
+        QDir(fresh).removeRecursively();
+        run = nuvtest::cloudctl({ "--data-dir", fresh, "set", "/Version", "\"2.0\"" });
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY(QFileInfo::exists(fresh + QStringLiteral("/hosted/database.sqlite")));
+        QStringList wide;
+        QDirIterator it(
+            fresh, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (modeOf(path) & 077)
+                wide << path;
+        }
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join('\n')));
+    }
+
+    void fileNamesAreListedWithControlsEscaped()
+    {
+        const QString local = QFileInfo(hosted).absolutePath() + QStringLiteral("/x.pdf");
+        QFile f(local);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        QVERIFY(!FileStore(hosted).put(
+            local, QStringLiteral("Acme\n\u001b[2J\\\u0085/NUV_1"), nuvtest::startTime()));
+        const auto run = ctl({ "files" });
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("Acme\\n\\u001b[2J\\\\\\u0085/NUV_1\t1\t"), run.out.constData());
+        QCOMPARE(run.out.count('\n'), 2);
+    }
+
     void verifyAppliesOnlyThatAddressesMail()
     {
         QCOMPARE(ctl({ "verify", "ana@taller.mx" }).exitCode, 0);
@@ -194,11 +362,12 @@ private Q_SLOTS:
         QCOMPARE(ctl({ "set-password", "beto@taller.mx" }, "nueva clave ñ\r\n").exitCode, 0);
         const Account beto = *account(QStringLiteral("beto@taller.mx"));
         QVERIFY(PasswordHash::verify(beto.passwordHash, QStringLiteral("nueva clave ñ")));
+        QVERIFY(!ctl({ "set-password", "beto@taller.mx" }, "otra-clave\n").out.contains("otra-clave"));
         QVERIFY(!PasswordHash::verify(beto.passwordHash, QStringLiteral("secreto-2")));
         AccountStore accounts(hosted);
         QCOMPARE(Outbox(accounts).list().size(), 1);
         // Refused changes leave the old password working.
-        QCOMPARE(ctl({ "set-password", "ana@taller.mx", "corta" }).exitCode, 1);
+        QCOMPARE(ctl({ "set-password", "ana@taller.mx" }, "corta\n").exitCode, 1);
         QVERIFY(PasswordHash::verify(
             account(QStringLiteral("ana@taller.mx"))->passwordHash, QStringLiteral("secreto-1")));
     }
@@ -233,6 +402,11 @@ private Q_SLOTS:
         QTest::newRow("missing hosted dir")
             << QStringList { "--hosted-dir", "DATA/nowhere" } << 1 << "no hosted directory";
         QTest::newRow("option without value") << QStringList { "--data-dir" } << 2 << "needs a directory";
+        // OTHER is a second data directory whose configuration file points at DATA/hosted, relative
+        // to itself, as the application would read it.
+        QTest::newRow("data dir's configuration file") << QStringList { "--data-dir", "OTHER" } << 0 << "";
+        QTest::newRow("hosted dir beats the configuration file") << QStringList { "--data-dir", "OTHER",
+            "--hosted-dir", "DATA/nowhere" } << 1 << "no hosted directory";
     }
 
     void directoryChoice()
@@ -240,7 +414,15 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(int, exitCode);
         QFETCH(QString, errContains);
+        const QString other = QFileInfo(hosted).absolutePath() + QStringLiteral("-other");
+        QDir().mkpath(other);
+        QFile config(other + QStringLiteral("/cloud-config.json"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("{\"hostedDir\": \"../" + QFileInfo(hosted).absolutePath().section('/', -1).toUtf8()
+            + "/hosted\"}");
+        config.close();
         QStringList args = options;
+        args.replaceInStrings(QStringLiteral("OTHER"), other);
         args.replaceInStrings(QStringLiteral("DATA"), QFileInfo(hosted).absolutePath());
         if (exitCode != 2)
             args << QStringLiteral("users");

@@ -3,6 +3,11 @@
 // through) does not depend on the disk or its cache, so the figures are stable from run to run; the
 // ratio between the two trees should stay at 2 or below.
 //
+// It also prints the time of one acknowledged write with commits that wait for the disk (the
+// store's setting: the write survives a power cut) against commits that wait only for the
+// operating system (the earlier setting: it survives a killed process only). That figure depends on
+// the disk; run the benchmark with its temporary folder on the device's real file system.
+//
 //   bench_database [--entries-small N] [--entries-large N]
 
 #include "platform/cloud/backend/TreeStore.h"
@@ -59,12 +64,14 @@ struct Figures
     double writeSteps = 0, readSteps = 0, readRows = 0, writeUs = 0, readUs = 0;
 };
 
-Figures measure(int entries)
+Figures measure(int entries, bool durable = true)
 {
     Figures f;
     QTemporaryDir dir;
     TreeStore store;
-    if (store.open(dir.path()) || !fill(store, entries)) {
+    TreeStore::Options options;
+    options.durableCommits = durable;
+    if (store.open(dir.path(), options) || !fill(store, entries)) {
         std::fprintf(stderr, "cannot build a tree of %d entries\n", entries);
         return f;
     }
@@ -109,6 +116,7 @@ int main(int argc, char **argv)
     }
     const Figures a = measure(small);
     const Figures b = measure(large);
+    const Figures osOnly = measure(small, false);
     QTextStream out(stdout);
     out << QString("%1 %2 %3 %4\n")
                .arg("", -28)
@@ -127,6 +135,11 @@ int main(int argc, char **argv)
     line("read ACME: sqlite vm steps", a.readSteps, b.readSteps);
     line("read ACME: rows read", a.readRows, b.readRows);
     line("read ACME: microseconds", a.readUs, b.readUs);
+    out << QString("one acknowledged write, %1 entries: %2 us when it survives a killed process only, "
+                   "%3 us when it survives a power cut\n")
+               .arg(small)
+               .arg(osOnly.writeUs, 0, 'f', 1)
+               .arg(a.writeUs, 0, 'f', 1);
     if (a.writeSteps <= 0 || a.readSteps <= 0) {
         out << "SQLite statement counters unavailable; compare the rows read and times above\n";
         return 2;

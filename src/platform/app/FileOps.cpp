@@ -1,8 +1,8 @@
 #include "platform/app/FileOps.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -21,7 +21,7 @@ std::map<FileOps::Op, int> &failures()
 
 bool injectedFailure(FileOps::Op op, QString *error)
 {
-    for (FileOps::Op key : {op, FileOps::Op::Any}) {
+    for (FileOps::Op key : { op, FileOps::Op::Any }) {
         auto it = failures().find(key);
         if (it != failures().end() && it->second > 0) {
             --it->second;

@@ -33,8 +33,7 @@ void MainQueue::after(int ms, QObject *context, std::function<void()> fn)
 
 Timer::Timer(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 Timer::~Timer()
 {
@@ -101,7 +100,7 @@ void DispatchGroup::leave()
 
 void DispatchGroup::notify(QObject *context, std::function<void()> fn)
 {
-    waiters_.push_back(Waiter{context, context != nullptr, std::move(fn)});
+    waiters_.push_back(Waiter { context, context != nullptr, std::move(fn) });
     if (count_ == 0)
         fire();
 }

@@ -14,20 +14,19 @@ NotificationCenter &NotificationCenter::defaultCenter()
 
 void NotificationCenter::addObserver(QObject *owner, const QString &name, Handler handler)
 {
-    const bool firstForOwner = std::none_of(entries_.begin(), entries_.end(),
-                                            [owner](const Entry &e) { return e.owner == owner; });
-    entries_.push_back(Entry{owner, name, std::move(handler), nextId_++});
+    const bool firstForOwner = std::none_of(
+        entries_.begin(), entries_.end(), [owner](const Entry &e) { return e.owner == owner; });
+    entries_.push_back(Entry { owner, name, std::move(handler), nextId_++ });
     if (owner && firstForOwner)
         connect(owner, &QObject::destroyed, this, [this, owner] { removeObserver(owner); });
 }
 
 void NotificationCenter::removeObserver(QObject *owner, const QString &name)
 {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry &e) {
-                                      return e.owner == owner && (name.isEmpty() || e.name == name);
-                                  }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(),
+            [&](const Entry &e) { return e.owner == owner && (name.isEmpty() || e.name == name); }),
+        entries_.end());
 }
 
 void NotificationCenter::post(const QString &name, const QVariantMap &userInfo)
@@ -49,7 +48,8 @@ void NotificationCenter::post(const QString &name, const QVariantMap &userInfo)
 
 int NotificationCenter::observerCount(const QString &name) const
 {
-    return int(std::count_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.name == name; }));
+    return int(
+        std::count_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.name == name; }));
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <memory>
@@ -129,6 +130,21 @@ std::optional<User> Auth::currentUser() const
     if (loadedFrom_ != dataDir) {
         user_ = AuthSession::load(dataDir);
         loadedFrom_ = dataDir;
+        // The file is only a note of who signed in: it is believed when it names, in the form the
+        // backend gives, an account the backend has. Anything else would let the file choose a
+        // technician, or a path, for the device.
+        static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]{28}$"));
+        if (user_ && !form.match(user_->uid()).hasMatch()) {
+            qCWarning(lcAuth) << "session file names no valid user identifier, signed out";
+            user_.reset();
+        } else if (user_) {
+            CloudError e;
+            const std::optional<Account> account = accounts().byUid(user_->uid(), &e);
+            if (!e && !account) {
+                qCWarning(lcAuth) << "session file names no existing account, signed out";
+                user_.reset();
+            }
+        }
     }
     return user_;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
+#include "platform/cloud/backend/PrivateFiles.h"
 
 #include <optional>
 
@@ -24,6 +25,15 @@ void CloudApp::configure(const CloudConfig &config)
     current() = config;
     if (!config.hostedDir.isEmpty())
         Paths::setHostedDir(config.hostedDir);
+    PrivateFiles::restrictProcess();
+    for (const QString &dir : { Paths::dataDir(), Paths::hostedDir() }) {
+        QString was;
+        if (!PrivateFiles::secureDirectory(dir, &was))
+            qCWarning(lcCloud) << "cannot make" << dir << "private to its owner";
+        else if (!was.isEmpty())
+            qCWarning(lcCloud).noquote() << "narrowed" << dir << "from mode" << was
+                                         << "to 700: other users of the machine could read it";
+    }
     qCDebug(lcCloud) << "hosted services configured for" << config.projectId << "in" << Paths::hostedDir();
 }
 

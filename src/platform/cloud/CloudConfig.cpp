@@ -2,6 +2,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
+#include "platform/cloud/backend/BackendLocation.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,6 @@ void applyFile(CloudConfig &config, const QString &file, bool optional, QStringL
                 QStringLiteral("%1: \"%2\" is not a valid number; ignored").arg(file, QLatin1String(name)));
     };
     text("projectId", &next.projectId);
-    text("hostedDir", &next.hostedDir);
     text("mapsApiKey", &next.mapsApiKey);
     text("updateUrl", &next.updateUrl);
     number("passwordOpsLimit", &next.passwordOpsLimit, 1);
@@ -78,10 +78,6 @@ void applyFile(CloudConfig &config, const QString &file, bool optional, QStringL
     const QJsonValue persistence = obj.value(QLatin1String("persistence"));
     if (persistence.isBool())
         next.persistence = persistence.toBool();
-    // A relative hosted directory in a file means one beside the data.
-    if (!next.hostedDir.isEmpty() && next.hostedDir != config.hostedDir
-        && QDir::isRelativePath(next.hostedDir))
-        next.hostedDir = QDir(Paths::dataDir()).absoluteFilePath(next.hostedDir);
     config = next;
 }
 
@@ -101,10 +97,6 @@ void applyEnvironment(CloudConfig &config, QStringList *warnings)
         else
             warn(warnings, QStringLiteral("%1: not a valid number; ignored").arg(QLatin1String(name)));
     };
-    QString hosted;
-    text("NUVAPP_HOSTED_DIR", &hosted);
-    if (!hosted.isEmpty())
-        config.hostedDir = QDir::current().absoluteFilePath(hosted);
     text("NUVAPP_MAPS_API_KEY", &config.mapsApiKey);
     text("NUVAPP_UPDATE_URL", &config.updateUrl);
     number("NUVAPP_PASSWORD_OPSLIMIT", &config.passwordOpsLimit, 1);
@@ -113,28 +105,6 @@ void applyEnvironment(CloudConfig &config, QStringList *warnings)
     text("NUVAPP_MAP_TILE_ATTRIBUTION", &config.mapTileAttribution);
     number("NUVAPP_MAP_TILE_CACHE_MIB", &config.mapTileCacheMiB, 1);
     text("NUVAPP_GEOCODER_URL", &config.geocoderUrl);
-}
-
-void applyArguments(CloudConfig &config, const QStringList &arguments, QStringList *warnings)
-{
-    const QString option = QStringLiteral("--hosted-dir");
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        QString dir;
-        if (arg == option) {
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
-                warn(warnings, QStringLiteral("--hosted-dir needs a directory; ignored"));
-                continue;
-            }
-            dir = arguments.at(++i);
-        } else if (arg.startsWith(option + QLatin1Char('='))) {
-            dir = arg.mid(option.size() + 1);
-        } else {
-            continue;
-        }
-        if (!dir.isEmpty())
-            config.hostedDir = QDir::current().absoluteFilePath(dir);
-    }
 }
 
 } // namespace
@@ -148,7 +118,8 @@ CloudConfig CloudConfig::load(const QStringList &arguments, QStringList *warning
     applyFile(config, QStringLiteral(":/cloud-config.json"), false, lines);
     applyFile(config, QDir(Paths::dataDir()).filePath(QStringLiteral("cloud-config.json")), true, lines);
     applyEnvironment(config, lines);
-    applyArguments(config, arguments, lines);
+    // The hosted folder is found by the backend's own rule, which cloudctl follows too.
+    config.hostedDir = BackendLocation::configuredHostedDir(Paths::dataDir(), arguments, lines);
     if (!warnings) {
         for (const QString &line : own)
             qCWarning(lcCloud).noquote() << "configuration:" << line;

@@ -10,15 +10,19 @@
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/EmbeddedBackend.h"
 #include "platform/cloud/LocalCache.h"
+#include "platform/cloud/backend/ChildOrder.h"
 #include "platform/cloud/backend/TreePath.h"
 #include "platform/cloud/backend/TreeValue.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace platform::cloud {
 
@@ -54,6 +58,15 @@ std::optional<QVariant> Database::Private::localValue(const QString &path) const
     return cache.value(path);
 }
 
+std::optional<QStringList> Database::Private::localKeys(const QString &path) const
+{
+    if (TreePath::isAncestorOrSelf(QStringLiteral("/.info"), path)) {
+        const auto value = localValue(path);
+        return ChildOrder::sorted(TreeValue::isMap(*value) ? value->toMap().keys() : QStringList());
+    }
+    return cache.childKeys(path);
+}
+
 Database::Database(const Options &options, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
@@ -63,6 +76,10 @@ Database::Database(const Options &options, QObject *parent)
         = options.persistence ? LocalCache::fileNameIn(options.dataDir) : QStringLiteral(":memory:");
     if (CloudError err = d->cache.open(cacheFile)) {
         qCWarning(lcCloud) << "local copy unavailable, keeping it in memory:" << err.message;
+        d->cacheUnreadable = QFileInfo(cacheFile).size() > 0;
+        if (d->cacheUnreadable)
+            qCCritical(lcCloud) << "the unreadable local copy" << cacheFile
+                                << "may hold unsent writes; it is kept as it is";
         d->cache.open(QStringLiteral(":memory:"));
     }
     d->backend = std::make_unique<EmbeddedBackend>(options.hostedDir, options.busyTimeoutMs);
@@ -117,6 +134,11 @@ void Database::resetForTests()
 {
     delete shared().instance.data();
     shared() = Shared {};
+}
+
+bool Database::takeUnreadableCacheNotice()
+{
+    return std::exchange(d->cacheUnreadable, false);
 }
 
 DatabaseReference Database::reference()
@@ -202,6 +224,28 @@ quint64 Database::observe(
     o.needsLoad = !TreePath::isAncestorOrSelf(QStringLiteral("/.info"), path);
     o.callback = std::move(callback);
     o.onError = std::move(onError);
+    return addObserver(std::move(o));
+}
+
+quint64 Database::observeKeys(
+    const QString &path, bool single, QObject *owner, KeysCallback callback, ErrorCallback onError)
+{
+    ObserverRegistry::Observer o;
+    o.path = path;
+    o.owner = owner;
+    o.owned = owner != nullptr;
+    o.single = single;
+    o.keysOnly = true;
+    o.needsLoad = !TreePath::isAncestorOrSelf(QStringLiteral("/.info"), path);
+    o.keysCallback = std::move(callback);
+    o.onError = std::move(onError);
+    return addObserver(std::move(o));
+}
+
+quint64 Database::addObserver(ObserverRegistry::Observer o)
+{
+    QObject *owner = o.owner.data();
+    const QString path = o.path;
     const quint64 id = d->observers.add(std::move(o));
     if (owner)
         connect(owner, &QObject::destroyed, this, [this, id] { d->observers.remove(id); });
@@ -261,7 +305,17 @@ void Database::onRemoteChanges(const QStringList &paths, bool complete)
                 d->reload.insert(o);
         }
     }
-    if (!d->reload.empty())
+    for (quint64 id : d->observers.ids()) {
+        const auto *o = d->observers.find(id);
+        if (!o->keysOnly || o->ownerGone() || TreePath::isAncestorOrSelf(QStringLiteral("/.info"), o->path))
+            continue;
+        const bool touched = !complete || std::any_of(paths.cbegin(), paths.cend(), [&](const QString &c) {
+            return TreePath::related(c, o->path);
+        });
+        if (touched)
+            d->keysReload.insert(o->path);
+    }
+    if (!d->reload.empty() || !d->keysReload.empty())
         scheduleWork();
 }
 

@@ -54,6 +54,9 @@ public:
     Seam &callSeam();
     bool isConnected() const;
     int pendingWriteCount() const;
+    // True once after the device's copy (where unsent writes wait) existed but could not be read.
+    // The file is kept as it is for recovery; the person must hear of it, not only the log.
+    bool takeUnreadableCacheNotice();
     // Looks for other processes' writes now instead of at the next poll.
     void pollNow();
 
@@ -64,6 +67,9 @@ private:
     void write(const QString &base, const QVariantMap &values, Completion completion, QObject *context);
     quint64 observe(
         const QString &path, bool single, QObject *owner, SnapshotCallback callback, ErrorCallback onError);
+    quint64 observeKeys(
+        const QString &path, bool single, QObject *owner, KeysCallback callback, ErrorCallback onError);
+    quint64 addObserver(ObserverRegistry::Observer o);
     void removeObserver(quint64 id);
     void removeObserversAt(const QString &path);
 
@@ -76,6 +82,8 @@ private:
     void deliver();
     void complete(qint64 id, const CloudError &error);
     void reloadFromBackend(const QString &path);
+    void reloadKeysFromBackend(const QString &path);
+    void loadKeys(const QStringList &loaded);
 
     std::unique_ptr<Private> d;
 };

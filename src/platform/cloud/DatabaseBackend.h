@@ -19,6 +19,8 @@ public:
     virtual CloudError open() = 0;
     virtual bool isOpen() const = 0;
     virtual QVariant value(const QString &path, CloudError *error) = 0;
+    // The keys of path's children in the documented child order, without what lies below them.
+    virtual QStringList childKeys(const QString &path, CloudError *error) = 0;
     // Atomic: every entry (path relative to base -> value) or none.
     virtual CloudError update(const QString &base, const QVariantMap &values) = 0;
     // The change feed: a position, and what was written after one.

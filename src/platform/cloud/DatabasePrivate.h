@@ -30,6 +30,8 @@ struct Database::Private
     Seam seam;
     std::unique_ptr<DatabaseBackend> backend;
     LocalCache cache;
+    // The device's copy exists but could not be read: writes may be waiting in it, unsent.
+    bool cacheUnreadable = false;
     ObserverRegistry observers;
     ChangePoller *poller = nullptr;
     bool connected = false;
@@ -38,11 +40,15 @@ struct Database::Private
     std::set<QString> dirty;
     bool dirtyAll = false;
     std::set<QString> reload;
+    std::set<QString> keysReload; // key observations whose list the backend may have changed
     std::map<qint64, WaitingCompletion> completions;
 
     // The value the client can answer for path now: nullopt when the local copy has nothing whole
     // there (a read then waits for the backend).
     std::optional<QVariant> localValue(const QString &path) const;
+    // The keys of path's children the client can answer for now: nullopt when the local copy holds
+    // neither a key list nor the whole node there.
+    std::optional<QStringList> localKeys(const QString &path) const;
 };
 
 } // namespace platform::cloud

@@ -131,6 +131,22 @@ void DatabaseReference::observeSingleEvent(
     db_->observe(path_, true, owner, std::move(callback), std::move(onError));
 }
 
+ObserverHandle DatabaseReference::observeChildKeys(
+    QObject *owner, KeysCallback callback, ErrorCallback onError) const
+{
+    if (refuse(onError, owner))
+        return 0;
+    return db_->observeKeys(path_, false, owner, std::move(callback), std::move(onError));
+}
+
+void DatabaseReference::observeSingleChildKeys(
+    QObject *owner, KeysCallback callback, ErrorCallback onError) const
+{
+    if (refuse(onError, owner))
+        return;
+    db_->observeKeys(path_, true, owner, std::move(callback), std::move(onError));
+}
+
 void DatabaseReference::removeObserver(ObserverHandle handle) const
 {
     if (db_)

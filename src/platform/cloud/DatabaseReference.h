@@ -65,6 +65,14 @@ public:
     ObserverHandle observe(QObject *owner, SnapshotCallback callback, ErrorCallback onError = {}) const;
     // One delivery, then the observation ends.
     void observeSingleEvent(QObject *owner, SnapshotCallback callback, ErrorCallback onError = {}) const;
+    // Continuous: the keys of this node's children in the documented child order (the same order
+    // DataSnapshot gives children), delivered first with the current keys, then once per change of
+    // the set of keys (a change below a child that leaves the key set the same delivers nothing).
+    // A node with no children delivers an empty list. Only the keys are read, never what lies below
+    // the children. Bound to owner like observe(); 0 on an invalid reference.
+    ObserverHandle observeChildKeys(QObject *owner, KeysCallback callback, ErrorCallback onError = {}) const;
+    // One delivery, then the observation ends.
+    void observeSingleChildKeys(QObject *owner, KeysCallback callback, ErrorCallback onError = {}) const;
     void removeObserver(ObserverHandle handle) const;
     void removeAllObservers() const;
 

@@ -93,11 +93,51 @@ void Database::load()
     }
     for (quint64 id : d->observers.ids()) {
         auto *o = d->observers.find(id);
-        if (o && o->needsLoad && std::any_of(loaded.cbegin(), loaded.cend(), [&](const QString &l) {
-                return TreePath::isAncestorOrSelf(l, o->path);
-            }))
+        if (o && !o->keysOnly && o->needsLoad
+            && std::any_of(loaded.cbegin(), loaded.cend(),
+                [&](const QString &l) { return TreePath::isAncestorOrSelf(l, o->path); }))
             o->needsLoad = false;
     }
+    loadKeys(loaded);
+}
+
+// Key observations read only the list of keys, unless a node above them was just read whole: then
+// the copy's own rows answer.
+void Database::loadKeys(const QStringList &loaded)
+{
+    std::set<QString> wanted = std::move(d->keysReload);
+    d->keysReload.clear();
+    for (quint64 id : d->observers.ids()) {
+        const auto *o = d->observers.find(id);
+        if (o->keysOnly && o->needsLoad && !o->ownerGone())
+            wanted.insert(o->path);
+    }
+    for (const QString &p : wanted) {
+        const bool covered = std::any_of(loaded.cbegin(), loaded.cend(),
+            [&](const QString &l) { return TreePath::isAncestorOrSelf(l, p); });
+        if (!covered)
+            reloadKeysFromBackend(p);
+    }
+    for (quint64 id : d->observers.ids()) {
+        auto *o = d->observers.find(id);
+        if (o->keysOnly && wanted.count(o->path))
+            o->needsLoad = false;
+    }
+}
+
+void Database::reloadKeysFromBackend(const QString &path)
+{
+    CloudError error;
+    const QStringList keys = d->backend->childKeys(path, &error);
+    if (error) {
+        qCWarning(lcCloud) << "cannot read the keys of" << path << ":" << error.message;
+        return;
+    }
+    if (CloudError err = d->cache.replaceKeysFromServer(path, keys)) {
+        qCWarning(lcCloud) << "cannot keep the keys of" << path << "in the local copy:" << err.message;
+        return;
+    }
+    d->dirty.insert(path);
 }
 
 void Database::deliver()
@@ -123,6 +163,21 @@ void Database::deliver()
                 [&](const QString &p) { return TreePath::related(p, o->path); });
         if (!touched)
             continue;
+        if (o->keysOnly) {
+            const auto keys = d->localKeys(o->path);
+            if (!keys)
+                continue;
+            if (o->delivered && o->last.toStringList() == *keys)
+                continue;
+            o->delivered = true;
+            o->last = *keys;
+            const KeysCallback callback = o->keysCallback;
+            if (o->single)
+                d->observers.remove(id);
+            if (callback)
+                callback(*keys);
+            continue;
+        }
         const auto value = d->localValue(o->path);
         if (!value)
             continue;

@@ -21,6 +21,11 @@ QVariant EmbeddedBackend::value(const QString &path, CloudError *error)
     return store_.value(path, error);
 }
 
+QStringList EmbeddedBackend::childKeys(const QString &path, CloudError *error)
+{
+    return store_.childKeys(path, error);
+}
+
 CloudError EmbeddedBackend::update(const QString &base, const QVariantMap &values)
 {
     return store_.update(base, values);

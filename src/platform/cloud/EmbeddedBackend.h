@@ -15,6 +15,7 @@ public:
     CloudError open() override;
     bool isOpen() const override { return store_.isOpen(); }
     QVariant value(const QString &path, CloudError *error) override;
+    QStringList childKeys(const QString &path, CloudError *error) override;
     CloudError update(const QString &base, const QVariantMap &values) override;
     qint64 lastChange() override;
     QStringList changesSince(qint64 after, qint64 *latest, bool *complete) override;

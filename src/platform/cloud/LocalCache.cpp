@@ -29,12 +29,19 @@ CloudError LocalCache::open(const QString &file)
 {
     if (file != QLatin1String(":memory:"))
         QDir().mkpath(QFileInfo(file).absolutePath());
-    if (CloudError err = store_.openFile(file, TreeStore::Options { false }))
+    // A private copy: no other process reads its change log, and the counters are the backend's.
+    TreeStore::Options options;
+    options.logChanges = false;
+    options.keepCounters = false;
+    if (CloudError err = store_.openFile(file, options))
         return err;
     QSqlQuery q(store_.connection());
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS known (path TEXT PRIMARY KEY) WITHOUT ROWID"))
         || !q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pending (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                  "base TEXT NOT NULL, body BLOB NOT NULL)"))) {
+                                  "base TEXT NOT NULL, body BLOB NOT NULL)"))
+        || !q.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS keylists (path TEXT PRIMARY KEY, keys TEXT NOT NULL) "
+                           "WITHOUT ROWID"))) {
         const CloudError err = sqlError(q);
         store_.close();
         return err;
@@ -57,6 +64,81 @@ bool LocalCache::isKnown(const QString &path) const
             return true;
         if (p == QLatin1String("/"))
             return false;
+    }
+}
+
+std::optional<QStringList> LocalCache::childKeys(const QString &path) const
+{
+    if (auto stored = storedKeys(path))
+        return stored;
+    if (!isKnown(path))
+        return std::nullopt;
+    return store_.childKeys(path);
+}
+
+// A key list is stored as its keys each after a "/", which no key may hold ("/" alone: no keys).
+std::optional<QStringList> LocalCache::storedKeys(const QString &path) const
+{
+    QSqlQuery q(store_.connection());
+    q.prepare(QStringLiteral("SELECT keys FROM keylists WHERE path = ?"));
+    q.addBindValue(path);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+CloudError LocalCache::storeKeys(const QString &path, const QStringList &keys)
+{
+    QSqlQuery q(store_.connection());
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO keylists (path, keys) VALUES (?, ?)"));
+    q.addBindValue(path);
+    QString text = QStringLiteral("/");
+    text += ChildOrder::sorted(keys).join(QLatin1Char('/'));
+    q.addBindValue(text);
+    if (!q.exec())
+        return sqlError(q);
+    return {};
+}
+
+CloudError LocalCache::refreshKeyLists(const QString &path)
+{
+    QSqlQuery q(store_.connection());
+    if (path == QLatin1String("/")) {
+        q.prepare(QStringLiteral("DELETE FROM keylists"));
+    } else {
+        const TreeRows::Range range = TreeRows::below(path);
+        q.prepare(QStringLiteral("DELETE FROM keylists WHERE path = ? OR (path > ? AND path < ?)"));
+        q.addBindValue(path);
+        q.addBindValue(range.low);
+        q.addBindValue(range.high);
+    }
+    if (!q.exec())
+        return sqlError(q);
+    if (path == QLatin1String("/"))
+        return {};
+    // Walk up: each list above learns whether the child holding `path` still exists. A child
+    // that has no rows left is gone only when its whole node is held; otherwise the backend may
+    // still have more of it, and the list keeps it until the backend says otherwise.
+    QString child = path;
+    for (QString up = TreePath::parent(path);; child = up, up = TreePath::parent(up)) {
+        if (auto keys = storedKeys(up)) {
+            const QString key = TreePath::lastKey(child);
+            const bool exists = store_.hasRowsAt(child);
+            bool changed = false;
+            if (exists && !keys->contains(key)) {
+                keys->append(key);
+                changed = true;
+            } else if (!exists && keys->contains(key) && isKnown(child)) {
+                keys->removeAll(key);
+                changed = true;
+            }
+            if (changed) {
+                if (CloudError err = storeKeys(up, *keys))
+                    return err;
+            }
+        }
+        if (up == QLatin1String("/"))
+            return {};
     }
 }
 
@@ -93,6 +175,10 @@ qint64 LocalCache::applyLocal(const PendingWrite &write, CloudError *error)
         if (CloudError err = markKnown(p))
             return fail(err);
     }
+    for (const QString &p : write.paths()) {
+        if (CloudError err = refreshKeyLists(p))
+            return fail(err);
+    }
     QSqlQuery q(store_.connection());
     q.prepare(QStringLiteral("INSERT INTO pending (base, body) VALUES (?, ?)"));
     q.addBindValue(write.base);
@@ -114,6 +200,36 @@ CloudError LocalCache::replaceFromServer(const QString &path, const QVariant &va
         err = reapplyOver(path);
     if (!err)
         err = markKnown(path);
+    if (!err)
+        err = refreshKeyLists(path);
+    if (err) {
+        store_.rollback();
+        return err;
+    }
+    return store_.commit();
+}
+
+CloudError LocalCache::replaceKeysFromServer(const QString &path, const QStringList &keys)
+{
+    const QList<PendingWrite> waiting = pending();
+    QStringList below;
+    for (const PendingWrite &w : waiting) {
+        for (const QString &p : w.paths()) {
+            // A waiting write of the node itself or above: the rows already say what this client
+            // shows there, and the backend's list is not news yet.
+            if (TreePath::isAncestorOrSelf(p, path))
+                return {};
+            if (TreePath::isAncestorOrSelf(path, p))
+                below.append(p);
+        }
+    }
+    if (CloudError err = store_.begin())
+        return err;
+    CloudError err = storeKeys(path, keys);
+    for (const QString &p : below) {
+        if (!err)
+            err = refreshKeyLists(p);
+    }
     if (err) {
         store_.rollback();
         return err;

@@ -19,6 +19,10 @@ namespace platform::cloud {
 //
 // A path is "known" when its whole subtree came from the backend or from a local write of it; only
 // known paths are answered locally, since a partly copied node would read as a wrong value.
+//
+// The keys of a node's children can be known without its subtree: a key list read from the backend
+// is kept beside the rows, local writes below the node update it, and a copy of the whole node
+// (from the backend or a local write) replaces it with the rows themselves.
 class LocalCache
 {
 public:
@@ -30,12 +34,17 @@ public:
 
     QVariant value(const QString &path) const;
     bool isKnown(const QString &path) const;
+    // The keys of path's children in ChildOrder, nullopt when neither a key list nor the whole node
+    // is held. Never builds the node's subtree.
+    std::optional<QStringList> childKeys(const QString &path) const;
 
     // Lays a local write over the copy and queues it; returns its queue id (0 on error).
     qint64 applyLocal(const PendingWrite &write, CloudError *error);
     // Replaces the copy of path with the backend's value, keeps the waiting writes that touch it on
     // top, and marks it known.
     CloudError replaceFromServer(const QString &path, const QVariant &value);
+    // Keeps the backend's key list of path's children, with the waiting writes below path laid over.
+    CloudError replaceKeysFromServer(const QString &path, const QStringList &keys);
 
     std::optional<PendingWrite> firstPending();
     QList<PendingWrite> pending() const;
@@ -45,6 +54,11 @@ public:
 private:
     CloudError markKnown(const QString &path);
     CloudError reapplyOver(const QString &path);
+    // After path was written: key lists of nodes above it take or lose the child it lies in, key
+    // lists at or below it give way to the rows.
+    CloudError refreshKeyLists(const QString &path);
+    std::optional<QStringList> storedKeys(const QString &path) const;
+    CloudError storeKeys(const QString &path, const QStringList &keys);
 
     mutable TreeStore store_;
 };

@@ -43,7 +43,8 @@ QStringList ObserverRegistry::outermostPaths(bool onlyNeedingLoad) const
 {
     QStringList paths;
     for (const auto &[id, o] : observers_) {
-        if (o.ownerGone() || (onlyNeedingLoad && !o.needsLoad) || o.path.startsWith(QLatin1String("/.info")))
+        if (o.ownerGone() || o.keysOnly || (onlyNeedingLoad && !o.needsLoad)
+            || o.path.startsWith(QLatin1String("/.info")))
             continue;
         if (!paths.contains(o.path))
             paths.append(o.path);

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -14,8 +15,10 @@
 namespace platform::cloud {
 
 using ErrorCallback = std::function<void(const CloudError &)>;
+using KeysCallback = std::function<void(const QStringList &keys)>;
 
-// The value observations of one database client, in the order they were made.
+// The observations of one database client, in the order they were made: of a node's value, or of
+// the keys of its children only.
 class ObserverRegistry
 {
 public:
@@ -26,10 +29,12 @@ public:
         QPointer<QObject> owner;
         bool owned = false; // the observation ends with its owner
         bool single = false; // delivers once, then goes
+        bool keysOnly = false; // watches the keys of the node's children, not its value
         bool needsLoad = true; // wants a fresh read from the backend when connected
         bool delivered = false; // has had its first value
         QVariant last; // what it was last given
         SnapshotCallback callback;
+        KeysCallback keysCallback;
         ErrorCallback onError;
 
         bool ownerGone() const { return owned && !owner; }
@@ -41,7 +46,8 @@ public:
     void clear() { observers_.clear(); }
     Observer *find(quint64 id);
     std::vector<quint64> ids() const;
-    // The observed paths with none lying inside another (a read of those covers the rest).
+    // The paths of value observations with none lying inside another (a read of those covers the
+    // rest). Key observations read no subtree and are left out.
     QStringList outermostPaths(bool onlyNeedingLoad) const;
     int count() const { return int(observers_.size()); }
 

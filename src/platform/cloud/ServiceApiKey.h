@@ -6,8 +6,7 @@ namespace platform::cloud {
 
 // An API key that a service is handed once at launch and keeps until it is asked for it. Each
 // service names its own holder, so the two services never share one by accident.
-template<typename Service>
-class ServiceApiKey
+template<typename Service> class ServiceApiKey
 {
 public:
     static bool provideApiKey(const QString &key)

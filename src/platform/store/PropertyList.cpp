@@ -1,5 +1,7 @@
 #include "platform/store/PropertyList.h"
 
+#include "platform/store/BinaryPlistCheck.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QUrl>
@@ -27,12 +29,17 @@ struct PlistFree
 using Node = std::unique_ptr<void, PlistFree>;
 
 // Deeper nesting than this is refused rather than risked on the stack.
-constexpr int maxDepth = 512;
+constexpr int maxDepth = BinaryPlistCheck::maxDepth;
 
 Node toNode(const QVariant &value, QString *error, int depth);
 
 bool appendEntry(plist_t dict, const QString &key, const QVariant &value, QString *error, int depth)
 {
+    // The library takes keys up to their first NUL: two keys could become one.
+    if (key.contains(QChar(0))) {
+        *error = QStringLiteral("dictionary key holding a NUL character");
+        return false;
+    }
     Node child = toNode(value, error, depth + 1);
     if (!child) {
         *error = QStringLiteral("%1 (key \"%2\")").arg(*error, key);
@@ -138,7 +145,13 @@ Node toNode(const QVariant &value, QString *error, int depth)
             *error = QStringLiteral("invalid date");
             return nullptr;
         }
-        const qint64 usecs = referenceDate().msecsTo(moment) * 1000;
+        const qint64 msecs = referenceDate().msecsTo(moment);
+        // Checked before scaling, so a date millions of years away cannot overflow the arithmetic.
+        if (qAbs(msecs) > qint64(std::numeric_limits<int32_t>::max()) * 1000 + 1000) {
+            *error = QStringLiteral("date out of range");
+            return nullptr;
+        }
+        const qint64 usecs = msecs * 1000;
         const qint64 secs = usecs >= 0 ? usecs / 1000000 : -((-usecs + 999999) / 1000000);
         if (secs < std::numeric_limits<int32_t>::min() || secs > std::numeric_limits<int32_t>::max()) {
             *error = QStringLiteral("date out of range");
@@ -226,8 +239,10 @@ QVariant fromNode(plist_t node, QString *error, int depth)
         int32_t secs = 0;
         int32_t usecs = 0;
         plist_get_date_val(node, &secs, &usecs);
-        // The library hands back the fraction as a magnitude, also for dates before 2001.
-        const qint64 fraction = secs < 0 ? -qAbs(usecs) : usecs;
+        // The library hands back the fraction as a magnitude, also for dates before 2001. Widened
+        // first: the check before decoding keeps dates in range, but a negation must never overflow.
+        const qint64 magnitude = qAbs(qint64(usecs));
+        const qint64 fraction = secs < 0 ? -magnitude : magnitude;
         return referenceDate().addMSecs(qint64(secs) * 1000 + fraction / 1000);
     }
     case PLIST_UID:
@@ -269,6 +284,12 @@ PropertyList::Decoded PropertyList::decode(const QByteArray &data)
     }
     if (data.size() > std::numeric_limits<int32_t>::max()) {
         out.error = QStringLiteral("property list too large");
+        return out;
+    }
+    // The library trusts what it reads (it asserts on some keys, recurses without a limit and copies
+    // shared objects for every reference): nothing reaches it before this walk accepts it.
+    if (const QString problem = BinaryPlistCheck::problem(data); !problem.isEmpty()) {
+        out.error = QStringLiteral("damaged binary property list: ") + problem;
         return out;
     }
     plist_t root = nullptr;

@@ -175,6 +175,14 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
                            << key;
         return;
     }
+    // Refused here rather than at the save: a value the file cannot hold would otherwise fail every
+    // later save, and every other change with it.
+    if (const PropertyList::Encoded trial = PropertyList::encode(QVariantMap { { key, *stored } });
+        !trial.ok()) {
+        qCWarning(lcStore) << "user defaults: refused a value that cannot be saved for key" << key << "-"
+                           << trial.error;
+        return;
+    }
     ensureLoaded();
     auto it = values_.find(key);
     if (it != values_.end() && it.value() == *stored && it.value().metaType() == stored->metaType())

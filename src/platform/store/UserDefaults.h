@@ -18,7 +18,8 @@ namespace platform {
 // Values: text (QString), Boolean (bool), integer (any integer type, kept as qint64), real (double),
 // data (QByteArray), date (QDateTime), array (QVariantList, QStringList) and dictionary (QVariantMap)
 // of these. A QUrl is kept as its text. Setting a null QVariant removes the key; a value of any
-// other type is refused (logged, the store unchanged).
+// other type, or one the file cannot hold (text or a key with a NUL character, a date outside the
+// 32-bit seconds around 2001), is refused (logged, the store unchanged).
 //
 // Reads: object() gives the stored value as it is, or a null QVariant when the key is absent. The
 // typed reads answer std::nullopt both when the key is absent and when it holds a value of another

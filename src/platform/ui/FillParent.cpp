@@ -8,8 +8,7 @@ namespace platform {
 FillParent::FillParent(QWidget *widget)
     : QObject(widget)
     , widget_(widget)
-{
-}
+{ }
 
 void FillParent::pin(QWidget *widget)
 {

@@ -41,7 +41,8 @@ private:
     void place(ViewController *controller);
     void refreshBar();
     void flushTransition();
-    void runTransition(ViewController *moving, QPoint from, QPoint to, bool animated, std::function<void()> finish);
+    void runTransition(
+        ViewController *moving, QPoint from, QPoint to, bool animated, std::function<void()> finish);
     void letGo(const QList<QPointer<ViewController>> &controllers);
 
     NavigationBar *bar_ = nullptr;

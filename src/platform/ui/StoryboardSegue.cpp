@@ -8,14 +8,13 @@
 namespace platform {
 
 StoryboardSegue::StoryboardSegue(const QString &identifier, ViewController *source,
-                                 ViewController *destination, QObject *sender, SegueKind kind)
+    ViewController *destination, QObject *sender, SegueKind kind)
     : identifier_(identifier)
     , source_(source)
     , destination_(destination)
     , sender_(sender)
     , kind_(kind)
-{
-}
+{ }
 
 void StoryboardSegue::perform() const
 {

@@ -12,11 +12,12 @@ namespace {
 const char *const slideName = "platformSlide";
 }
 
-void Transition::slide(QWidget *widget, QPoint from, QPoint to, QObject *context, std::function<void()> done,
-                       int durationMs)
+void Transition::slide(
+    QWidget *widget, QPoint from, QPoint to, QObject *context, std::function<void()> done, int durationMs)
 {
     // A new slide of the same widget takes over from a running one.
-    for (auto *old : widget->findChildren<QVariantAnimation *>(QLatin1String(slideName), Qt::FindDirectChildrenOnly)) {
+    for (auto *old :
+        widget->findChildren<QVariantAnimation *>(QLatin1String(slideName), Qt::FindDirectChildrenOnly)) {
         old->stop();
         old->deleteLater();
     }
@@ -34,20 +35,19 @@ void Transition::slide(QWidget *widget, QPoint from, QPoint to, QObject *context
     anim->setDuration(ms);
     anim->setEasingCurve(QEasingCurve::OutCubic);
     QPointer<QWidget> target(widget);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, widget,
-                     [target](const QVariant &v) {
-                         if (target)
-                             target->move(v.toPointF().toPoint());
-                     });
+    QObject::connect(anim, &QVariantAnimation::valueChanged, widget, [target](const QVariant &v) {
+        if (target)
+            target->move(v.toPointF().toPoint());
+    });
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
-    QObject::connect(anim, &QAbstractAnimation::finished, widget,
-                     [guard, hadContext, done = std::move(done)]() mutable {
-                         if (hadContext && !guard)
-                             return;
-                         if (done)
-                             done();
-                     });
+    QObject::connect(
+        anim, &QAbstractAnimation::finished, widget, [guard, hadContext, done = std::move(done)]() mutable {
+            if (hadContext && !guard)
+                return;
+            if (done)
+                done();
+        });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

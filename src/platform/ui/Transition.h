@@ -19,7 +19,7 @@ public:
     static constexpr int defaultDuration = 300;
 
     static void slide(QWidget *widget, QPoint from, QPoint to, QObject *context, std::function<void()> done,
-                      int durationMs = defaultDuration);
+        int durationMs = defaultDuration);
     // No movement, just the "later" part.
     static void settle(QObject *context, std::function<void()> done);
 };

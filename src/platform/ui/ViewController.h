@@ -92,7 +92,10 @@ public:
     virtual void viewDidDisappear(bool animated);
 
     AppearanceState appearanceState() const { return state_; }
-    bool isOnView() const { return state_ == AppearanceState::Appearing || state_ == AppearanceState::Appeared; }
+    bool isOnView() const
+    {
+        return state_ == AppearanceState::Appearing || state_ == AppearanceState::Appeared;
+    }
     // For containers: the will-step now, the did-step at endAppearanceTransition().
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();

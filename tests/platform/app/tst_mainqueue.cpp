@@ -29,9 +29,9 @@ private Q_SLOTS:
         MainQueue::after(1000, this, [&] { order << "late"; });
         Clock::advance(199);
         QCoreApplication::processEvents();
-        QCOMPARE(order, QStringList{"a"});
+        QCOMPARE(order, QStringList { "a" });
         Clock::advance(1);
-        QTRY_COMPARE(order, (QStringList{"a", "b"}));
+        QTRY_COMPARE(order, (QStringList { "a", "b" }));
         QCOMPARE(Clock::now(), nuvtest::startTime().addMSecs(200));
     }
 
@@ -81,11 +81,11 @@ private Q_SLOTS:
         QVariantMap got;
         auto *owner = new QObject;
         center.addObserver(owner, "didReceiveData", [&](const QVariantMap &info) { got = info; });
-        center.post("didReceiveData", {{"SelectedText", "Acme"}});
+        center.post("didReceiveData", { { "SelectedText", "Acme" } });
         QCOMPARE(got.value("SelectedText").toString(), QString("Acme"));
         delete owner;
         got.clear();
-        center.post("didReceiveData", {{"SelectedText", "Other"}});
+        center.post("didReceiveData", { { "SelectedText", "Other" } });
         QVERIFY(got.isEmpty());
         QCOMPARE(center.observerCount("didReceiveData"), 0);
     }

@@ -414,6 +414,36 @@ private Q_SLOTS:
         QCOMPARE(Auth().currentUser(), made->user);
     }
 
+    void sessionFileIsBelievedOnlyForAnExistingAccount_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("the account's own") << "ACCOUNT" << true;
+        QTest::newRow("climbs out of a folder") << "../../etc" << false;
+        QTest::newRow("right form, no account") << "u7Kq2mZ9xTqL0pWc4nRb8sHd1eYa" << false;
+        QTest::newRow("one character short") << "u7Kq2mZ9xTqL0pWc4nRb8sHd1eY" << false;
+        QTest::newRow("SQL-ish") << "' OR 1=1 --" << false;
+    }
+
+    void sessionFileIsBelievedOnlyForAnExistingAccount()
+    {
+        QFETCH(QString, uid);
+        QFETCH(bool, signedIn);
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        QVERIFY(made->user);
+        if (uid == QLatin1String("ACCOUNT"))
+            uid = made->user->uid();
+        QVERIFY(AuthSession::save(Paths::dataDir(), User(uid, email, true)));
+        Auth::resetForTests();
+        if (!signedIn)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("session file names no .*, signed out"));
+        const std::optional<User> user = Auth::auth().currentUser();
+        QCOMPARE(user.has_value(), signedIn);
+        if (signedIn)
+            QCOMPARE(user->uid(), uid);
+    }
+
     void seamFailsHoldsAndCounts()
     {
         Auth::seam().failNext(CloudError::make(CloudError::NetworkError, QStringLiteral("injected")));

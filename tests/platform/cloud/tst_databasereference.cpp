@@ -35,6 +35,10 @@ private Q_SLOTS:
         QTest::newRow("newline") << "a\nb" << false;
         QTest::newRow("nul") << QString(QChar(0)) << false;
         QTest::newRow("delete char") << QString("a") + QChar(0x7f) << false;
+        QTest::newRow("C1 next line") << QString("a") + QChar(0x85) + "b" << false;
+        // The hosted store's limit is in UTF-8 bytes; the administration tool applies the same one.
+        QTest::newRow("768 bytes") << QString(384, QChar(0xF1)) << true;
+        QTest::newRow("769 bytes") << QString(384, QChar(0xF1)) + "k" << false;
     }
     void childKeys()
     {

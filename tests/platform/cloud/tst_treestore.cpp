@@ -132,6 +132,60 @@ private Q_SLOTS:
         QCOMPARE(store_->value("/").toMap().size(), 5);
     }
 
+    // The skip scan must find every child once, whatever sorts between "K", "K/..." and "K0".
+    void childKeysSkipOverEachChild_data()
+    {
+        QTest::addColumn<QVariant>("tree");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("keys");
+        const QVariantMap deep { { "x", QVariantMap { { "y", 1 } } }, { "z", 2 } };
+        QTest::newRow("siblings sorting inside a child's range")
+            << QVariant(QVariantMap { { "a", deep }, { "a b", deep }, { "a!", 2 }, { "a-", deep },
+                   { "a0", 4 }, { "ab", deep }, { "a-0", 5 } })
+            << "/n" << QStringList { "a", "a b", "a!", "a-", "a-0", "a0", "ab" };
+        QTest::newRow("leaf then map with the same stem")
+            << QVariant(QVariantMap { { "k", 1 }, { "k-", deep }, { "k0", deep }, { "k00", 3 } }) << "/n"
+            << QStringList { "k", "k-", "k0", "k00" };
+        QTest::newRow("integer keys in child order")
+            << QVariant(QVariantMap { { "10", deep }, { "9", 1 }, { "-1", deep }, { "B", 2 }, { "a", deep } })
+            << "/n" << QStringList { "-1", "9", "10", "B", "a" };
+        QTest::newRow("root") << QVariant(QVariantMap { { "q", deep } }) << "/"
+                              << QStringList { "n", "n-", "nn" };
+        QTest::newRow("leaf node has no children") << QVariant(7) << "/n" << QStringList {};
+        QTest::newRow("absent node") << QVariant(7) << "/nothing" << QStringList {};
+    }
+    void childKeysSkipOverEachChild()
+    {
+        QFETCH(QVariant, tree);
+        QFETCH(QString, path);
+        QFETCH(QStringList, keys);
+        // Neighbours whose paths share the prefix must stay out.
+        QVERIFY(!store_->set("/nn", QVariantMap { { "outside", 1 } }));
+        QVERIFY(!store_->set("/n-", 1));
+        QVERIFY(!store_->set("/n", tree));
+        CloudError error;
+        QCOMPARE(store_->childKeys(path, &error), keys);
+        QVERIFY(!error);
+        if (path != "/")
+            QCOMPARE(store_->childKeys(path), ChildOrder::sorted(store_->value(path).toMap().keys()));
+        QCOMPARE(store_->childKeys("/bad.key", &error), QStringList());
+        QCOMPARE(error.code, int(CloudError::InvalidPath));
+    }
+
+    // One seek per child: a child with a large subtree costs what a one-leaf child costs.
+    void childKeysReadOneRowPerChild()
+    {
+        QVariantMap big, small;
+        for (int i = 0; i < 200; ++i)
+            big.insert(QString("JP%1").arg(i), QVariantMap { { "Fecha", "7:3:2019" }, { "ID", "u1" } });
+        small.insert("JP1", QVariantMap { { "Fecha", "7:3:2019" } });
+        QVERIFY(!store_->set("/Servicio", QVariantMap { { "A", big }, { "B", small }, { "C", big } }));
+        store_->resetStats();
+        QCOMPARE(store_->childKeys("/Servicio"), QStringList({ "A", "B", "C" }));
+        QCOMPARE(store_->stats().rowsRead, 3);
+        QCOMPARE(store_->stats().statements, 4);
+    }
+
     void updateIsAtomic()
     {
         QVERIFY(!store_->set("/Users/u1", QVariantMap { { "Folio", 7 }, { "Nombre", "Ana" } }));

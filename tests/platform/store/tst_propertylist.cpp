@@ -3,8 +3,10 @@
 
 #include "platform/store/PropertyList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPoint>
+#include <QRandomGenerator>
 #include <QTimeZone>
 
 using namespace platform;
@@ -22,6 +24,48 @@ QByteArray readFile(const QString &path)
 QString fixturePath()
 {
     return QStringLiteral(NUV_TEST_SOURCE_DIR "/platform/store/plist_fixture.plist");
+}
+
+QString corpusPath(const QString &name)
+{
+    return QStringLiteral(NUV_TEST_SOURCE_DIR "/platform/store/plist-corpus/") + name
+        + QStringLiteral(".plist");
+}
+
+// One random change of the kind that finds faults in readers: a byte flipped or set to a boundary
+// value, the file cut short, a run of bytes repeated, or a trailer field rewritten.
+void mutate(QByteArray &data, QRandomGenerator &random)
+{
+    if (data.isEmpty())
+        return;
+    const auto pick = [&](qsizetype n) { return qsizetype(random.bounded(quint32(qMax<qsizetype>(n, 1)))); };
+    static const char boundary[] = { 0x00, 0x01, 0x0F, 0x10, 0x7F, char(0x80), char(0xFF), 0x13, 0x33, 0x5F,
+        0x6F, char(0xAF), char(0xDF) };
+    switch (random.bounded(6)) {
+    case 0:
+        data[pick(data.size())] ^= char(1 << random.bounded(8));
+        break;
+    case 1:
+        data[pick(data.size())] = boundary[random.bounded(int(sizeof boundary))];
+        break;
+    case 2:
+        data.truncate(pick(data.size()));
+        break;
+    case 3: {
+        const qsizetype at = pick(data.size());
+        data.insert(pick(data.size()), data.mid(at, 1 + pick(16)));
+        break;
+    }
+    case 4: {
+        // The trailer holds every size and index the reader trusts.
+        const qsizetype at = data.size() - 1 - pick(qMin<qsizetype>(32, data.size()));
+        data[at] = char(random.bounded(256));
+        break;
+    }
+    default:
+        data[pick(data.size())] = char(random.bounded(256));
+        break;
+    }
 }
 
 } // namespace
@@ -137,6 +181,12 @@ private Q_SLOTS:
         QTest::newRow("text with NUL") << QVariant(QString(QStringLiteral("a") + QChar(0) + "b"));
         QTest::newRow("unsigned beyond 64-bit signed") << QVariant(std::numeric_limits<qulonglong>::max());
         QTest::newRow("invalid date") << QVariant(QDateTime());
+        QTest::newRow("date past 32-bit seconds")
+            << QVariant(QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        QTest::newRow("date millions of years away")
+            << QVariant(QDateTime(QDate(-200000000, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        QTest::newRow("dictionary key with NUL")
+            << QVariant(QVariantMap { { QString(QStringLiteral("Empresa") + QChar(0) + "S"), true } });
     }
 
     void refusesWhatHasNoForm()
@@ -174,6 +224,99 @@ private Q_SLOTS:
         const PropertyList::Decoded decoded = PropertyList::decode(data);
         QVERIFY(!decoded.ok());
         QVERIFY(!decoded.value.isValid());
+    }
+
+    // Each of these once crashed, hung or blocked the store; each must now be refused quickly, before
+    // the library sees it.
+    void hostileFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("key holding NUL (UTF-16)") << "key_with_nul"
+                                                  << "NUL";
+        QTest::newRow("key holding NUL (ASCII)") << "ascii_key_with_nul"
+                                                 << "NUL";
+        QTest::newRow("100,000 nested arrays") << "nested_arrays"
+                                               << "nesting too deep";
+        QTest::newRow("shared references expanding") << "shared_references"
+                                                     << "expanded";
+        QTest::newRow("date at the integer edge") << "date_at_integer_edge"
+                                                  << "date out of range";
+        QTest::newRow("date past 32-bit seconds") << "date_past_32_bits"
+                                                  << "date out of range";
+        QTest::newRow("integer beyond 64 bits") << "integer_beyond_64_bits"
+                                                << "64 bits";
+        QTest::newRow("key that is a number") << "key_not_text"
+                                              << "not text";
+        QTest::newRow("array holding itself") << "self_reference"
+                                              << "nesting too deep";
+        QTest::newRow("offset into the offset table") << "offset_into_table"
+                                                      << "offset out of range";
+    }
+
+    void hostileFilesAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const QByteArray data = readFile(corpusPath(file));
+        QVERIFY(!data.isEmpty());
+        const PropertyList::Decoded decoded = PropertyList::decode(data);
+        QVERIFY(!decoded.ok());
+        QVERIFY2(decoded.error.contains(reason), qPrintable(decoded.error));
+        QVERIFY(!decoded.value.isValid());
+    }
+
+    void seedsAreReadAndWrittenBack_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *name : { "seed_defaults", "seed_small", "seed_array_root" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void seedsAreReadAndWrittenBack()
+    {
+        QFETCH(QString, file);
+        const PropertyList::Decoded decoded = PropertyList::decode(readFile(corpusPath(file)));
+        QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+        const PropertyList::Encoded encoded = PropertyList::encode(decoded.value);
+        QVERIFY2(encoded.ok(), qPrintable(encoded.error));
+        QCOMPARE(PropertyList::decode(encoded.data).value, decoded.value);
+    }
+
+    // A bounded, seeded fuzz run over the corpus: whatever a mutated file holds, decoding ends with
+    // an error or with a value that can be written back (a value that cannot would block every later
+    // save of the preferences). Faults in the reader show as crashes, hangs or sanitizer reports.
+    void fuzzedFilesDecodeSafely()
+    {
+        const QStringList corpus = QDir(QStringLiteral(NUV_TEST_SOURCE_DIR "/platform/store/plist-corpus"))
+                                       .entryList({ QStringLiteral("*.plist") }, QDir::Files);
+        QVERIFY(corpus.size() >= 10);
+        QRandomGenerator random(20240607);
+        int decodedCount = 0;
+        for (const QString &name : corpus) {
+            const QByteArray original
+                = readFile(QStringLiteral(NUV_TEST_SOURCE_DIR "/platform/store/plist-corpus/") + name);
+            // Big seeds cost a lot per run and add little: most of their bytes are alike.
+            const int runs = original.size() > 100000 ? 20 : 1500;
+            for (int run = 0; run < runs; ++run) {
+                QByteArray data = original;
+                const int changes = 1 + int(random.bounded(4));
+                for (int c = 0; c < changes; ++c)
+                    mutate(data, random);
+                const PropertyList::Decoded decoded = PropertyList::decode(data);
+                if (!decoded.ok())
+                    continue;
+                ++decodedCount;
+                const PropertyList::Encoded encoded = PropertyList::encode(decoded.value);
+                if (!encoded.ok())
+                    QFAIL(qPrintable(QStringLiteral("%1, run %2: decoded but cannot be written back: %3 (%4)")
+                                         .arg(name)
+                                         .arg(run)
+                                         .arg(encoded.error, QString::fromLatin1(data.toHex()))));
+            }
+        }
+        // The run must reach the reader, not only its front door.
+        QVERIFY(decodedCount > 100);
     }
 
     void plistlibReadsWhatWeWrite()

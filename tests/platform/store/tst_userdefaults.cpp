@@ -167,6 +167,33 @@ private Q_SLOTS:
         QCOMPARE(store.string("b"), std::optional<QString>(QStringLiteral("kept")));
     }
 
+    void valuesTheFileCannotHoldAreRefusedWhenSet_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("text with NUL") << "Empresa" << QVariant(nul);
+        QTest::newRow("key with NUL") << nul << QVariant(true);
+        QTest::newRow("nested key with NUL") << "Equipo" << QVariant(QVariantMap { { nul, true } });
+        QTest::newRow("date past 32-bit seconds")
+            << "Fecha" << QVariant(QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    }
+
+    // One such value must never block the saving of all the others.
+    void valuesTheFileCannotHoldAreRefusedWhenSet()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        store.setValue("Tecnico", QStringLiteral("Ana"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a value that cannot be saved"));
+        store.setValue(key, value);
+        QVERIFY(!store.contains(key));
+        store.setValue("Preventivo", true);
+        QVERIFY(store.synchronize());
+        QCOMPARE(fileContents(store.filePath()),
+            (QVariantMap { { "Tecnico", QStringLiteral("Ana") }, { "Preventivo", true } }));
+    }
+
     void manyChangesInOneTurnAreSavedOnce()
     {
         QSignalSpy saved(&store, &UserDefaults::saved);
@@ -222,6 +249,11 @@ private Q_SLOTS:
                 QStringLiteral("b") } }).data.left(20);
         QTest::newRow("array at the root") << PropertyList::encode(QVariantList { true }).data;
         QTest::newRow("empty file") << QByteArray();
+        // Files that once aborted, hung or exhausted the process, or blocked every later save.
+        for (const char *name :
+            { "key_with_nul", "nested_arrays", "shared_references", "date_at_integer_edge" })
+            QTest::newRow(name) << readFile(
+                QStringLiteral(NUV_TEST_SOURCE_DIR "/platform/store/plist-corpus/%1.plist").arg(name));
     }
 
     void damagedFileIsSetAsideNeverOverwritten()

@@ -3,6 +3,8 @@
 #include "platform/app/Paths.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/AuthSession.h"
+#include "platform/cloud/backend/AccountStore.h"
+#include "platform/cloud/backend/PasswordHash.h"
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/Folio_S.h"
 #include "servicesheet/model/InProgressSheet.h"
@@ -129,11 +131,16 @@ private Q_SLOTS:
 
     void theIdIsTheTechnicianSignedInNow()
     {
-        QVERIFY(AuthSession::save(platform::Paths::dataDir(), User(uid, "ana@taller.mx", true)));
+        // A session is believed only for an account the backend has.
+        Account ana;
+        QVERIFY(!AccountStore(platform::Paths::hostedDir())
+                     .create("ana@taller.mx", PasswordHash::make("secreto-1", { 1, 8 }), nuvtest::startTime(),
+                         &ana));
+        QVERIFY(AuthSession::save(platform::Paths::dataDir(), User(ana.uid, "ana@taller.mx", true)));
         Auth::resetForTests();
         const auto r = buildServiceRecords(ServiceSheetValues::fromFolio(queuedSheet()));
         QVERIFY(r);
-        QCOMPARE(r->FolioDictionary.value("ID"), QVariant(uid));
+        QCOMPARE(r->FolioDictionary.value("ID"), QVariant(ana.uid));
     }
 
     void noSignedInUserIsAnErrorNotAnEmptyId()

@@ -333,8 +333,10 @@ private Q_SLOTS:
         QCOMPARE(refused.message, message);
         QVERIFY(!refused.write);
         QVERIFY(done.list[1].ok());
-        QCOMPARE(hosted("/").toMap().keys(), QStringList({ "Servicio" }));
+        // Beside the accepted sheet, only the statistics counters the backend keeps for it.
+        QCOMPARE(hosted("/").toMap().keys(), QStringList({ "Estadisticas", "Servicio", "Users" }));
         QCOMPARE(hosted("/Servicio").toMap().keys(), QStringList({ "Bodegas" }));
+        QCOMPARE(hosted("/Estadisticas/Empresa").toMap().keys(), QStringList({ "Bodegas" }));
     }
 
     void recordsWithoutATechnicianWriteNothing()

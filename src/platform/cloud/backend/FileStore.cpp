@@ -14,8 +14,8 @@
 namespace platform::cloud {
 namespace {
 
-const QFileDevice::Permissions readOnly
-    = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+// Stored documents are never changed in place, and are for the owner's eyes only.
+const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser;
 
 CloudError sqlFailed(const QSqlQuery &q)
 {

@@ -52,8 +52,10 @@ bool HostedSqlite::open(const QString &filePath, const QStringList &schema, bool
         error_ = db.lastError().text();
         return false;
     }
-    QStringList statements = { QStringLiteral("PRAGMA journal_mode=WAL"),
-        QStringLiteral("PRAGMA busy_timeout=5000"), QStringLiteral("PRAGMA synchronous=NORMAL") };
+    QStringList statements
+        = { QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA busy_timeout=5000"),
+              // An acknowledged write (an account, a stored file's record) must survive a power cut.
+              QStringLiteral("PRAGMA synchronous=FULL") };
     statements += schema;
     for (const QString &sql : statements) {
         QSqlQuery q(db);

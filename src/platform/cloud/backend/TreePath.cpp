@@ -6,7 +6,12 @@ QString TreePath::keyProblem(const QString &key)
 {
     if (key.isEmpty())
         return QStringLiteral("empty key");
-    for (const QChar c : key) {
+    // Measured as stored: the hosted store and every client agree on the limit in bytes.
+    const qsizetype bytes = key.toUtf8().size();
+    if (bytes > maxKeyBytes)
+        return QStringLiteral("key of %1 bytes is longer than %2").arg(bytes).arg(maxKeyBytes);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
         switch (c.unicode()) {
         case '/':
         case '.':
@@ -16,8 +21,10 @@ QString TreePath::keyProblem(const QString &key)
         case ']':
             return QStringLiteral("key \"%1\" holds a forbidden character").arg(key);
         default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                return QStringLiteral("key holds a control character");
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+                return QStringLiteral("key holds a control character (U+%1) at character %2")
+                    .arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper())
+                    .arg(i);
         }
     }
     return {};

@@ -8,11 +8,14 @@
 namespace platform::cloud {
 
 // Paths of the hosted tree. A path is "/"-separated; in a literal path empty segments are ignored,
-// so "a//b/" is "/a/b". A key is non-empty and holds none of / . # $ [ ] nor control characters.
+// so "a//b/" is "/a/b". A key is non-empty, at most maxKeyBytes long in UTF-8, and holds none of
+// / . # $ [ ] nor control characters (C0, DEL, C1).
 // The normalized form is "/" for the root and "/a/b" otherwise; the stores index rows by it.
 class TreePath
 {
 public:
+    static constexpr qsizetype maxKeyBytes = 768;
+
     static bool isValidKey(const QString &key);
     // Why a key is refused, empty when it is valid.
     static QString keyProblem(const QString &key);

@@ -1,5 +1,6 @@
 #include "platform/cloud/backend/TreeStore.h"
 
+#include "platform/cloud/backend/ServiceCounters.h"
 #include "platform/cloud/backend/SqlStatement.h"
 #include "platform/cloud/backend/TreeRows.h"
 
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
+#include <set>
 
 namespace platform::cloud {
 
@@ -36,14 +40,17 @@ struct TreeStore::Private
     int batchDepth = 0;
     SqlStatement::Counters counters;
 
-    SqlStatement selectLeaf, selectRange, selectAll;
+    SqlStatement selectLeaf, selectRange, selectAll, seekAfter, seekFrom;
     SqlStatement deleteLeaf, deleteRange, deleteAll, insertLeaf;
     SqlStatement insertChange, lastChange, firstChange, changesAfter, pruneChanges;
+    SqlStatement selectNode, counterAdd, insertChanges;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
     bool exec(const QString &sql, QString *error);
     CloudError writeNode(const QString &path, const QVariant &value);
     CloudError logChange(const QString &path);
+    QVariant readNode(const QString &path, CloudError *error);
+    CloudError moveCounters(const ServiceCounters::Deltas &deltas);
     CloudError fail(SqlStatement &st);
 };
 
@@ -121,6 +128,87 @@ CloudError TreeStore::Private::logChange(const QString &path)
     return {};
 }
 
+namespace {
+
+// A JSON string literal of a path (keys may hold '"' and '\').
+void appendJsonString(QString &out, const QString &text)
+{
+    out += QLatin1Char('"');
+    if (!text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\\'))) {
+        out += text;
+    } else {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                out += QLatin1Char('\\');
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+} // namespace
+
+// The node at path in one range read: its own row, or the rows below it. Rows of siblings whose
+// key extends this one with a character sorting before '/' ("K-2" after "K") are left out.
+QVariant TreeStore::Private::readNode(const QString &path, CloudError *error)
+{
+    const TreeRows::Range range = TreeRows::below(path);
+    if (!selectNode.run({ path, range.high })) {
+        *error = CloudError::make(CloudError::Unavailable, selectNode.lastError());
+        selectNode.finish();
+        return {};
+    }
+    TreeRows::Builder builder(path);
+    QVariant leaf;
+    while (selectNode.next()) {
+        const QString row = selectNode.value(0).toString();
+        const QVariant v = TreeRows::load(selectNode.value(1).toInt(), selectNode.value(2));
+        if (row == path)
+            leaf = v;
+        else if (row.startsWith(range.low))
+            builder.add(row, v);
+    }
+    selectNode.finish();
+    return leaf.isValid() ? leaf : builder.take();
+}
+
+// Adds the deltas to their counters in one set-wise statement (an unreadable or absent counter
+// counts from 0, none goes below 0) and logs the counters written in another.
+CloudError TreeStore::Private::moveCounters(const ServiceCounters::Deltas &deltas)
+{
+    QString add, paths;
+    int count = 0;
+    for (const auto &[path, delta] : deltas) {
+        if (delta == 0)
+            continue;
+        add += add.isEmpty() ? QLatin1Char('{') : QLatin1Char(',');
+        appendJsonString(add, path);
+        add += QLatin1Char(':') + QString::number(delta);
+        paths += paths.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
+        appendJsonString(paths, path);
+        ++count;
+    }
+    if (count == 0)
+        return {};
+    add += QLatin1Char('}');
+    paths += QLatin1Char(']');
+    if (!counterAdd.run({ add }))
+        return fail(counterAdd);
+    counterAdd.finish();
+    if (!options.logChanges)
+        return {};
+    if (!insertChanges.run({ paths }))
+        return fail(insertChanges);
+    const qint64 seq = insertChanges.lastInsertId().toLongLong();
+    insertChanges.finish();
+    if (seq / pruneEvery != (seq - count) / pruneEvery) {
+        if (!pruneChanges.run({ seq - changesKept }))
+            return fail(pruneChanges);
+        pruneChanges.finish();
+    }
+    return {};
+}
+
 TreeStore::TreeStore()
     : d(std::make_unique<Private>())
 { }
@@ -170,7 +258,9 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
     const bool memory = file == QLatin1String(":memory:");
     const bool ok = (memory || d->exec(QStringLiteral("PRAGMA journal_mode=WAL"), &why))
         && d->exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(options.busyTimeoutMs), &why)
-        && d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"), &why)
+        && d->exec(options.durableCommits ? QStringLiteral("PRAGMA synchronous=FULL")
+                                          : QStringLiteral("PRAGMA synchronous=NORMAL"),
+            &why)
         && d->exec(
             QStringLiteral("CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
                            "value) WITHOUT ROWID"),
@@ -192,6 +282,10 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
             QStringLiteral("SELECT path, kind, value FROM nodes WHERE path > ? AND path < ? ORDER BY path"),
             c)
         && d->selectAll.prepare(db, QStringLiteral("SELECT path, kind, value FROM nodes ORDER BY path"), c)
+        && d->seekAfter.prepare(
+            db, QStringLiteral("SELECT path FROM nodes WHERE path > ? AND path < ? ORDER BY path LIMIT 1"), c)
+        && d->seekFrom.prepare(db,
+            QStringLiteral("SELECT path FROM nodes WHERE path >= ? AND path < ? ORDER BY path LIMIT 1"), c)
         && d->deleteLeaf.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path = ?"), c)
         && d->deleteRange.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path > ? AND path < ?"), c)
         && d->deleteAll.prepare(db, QStringLiteral("DELETE FROM nodes"), c)
@@ -204,7 +298,20 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
             QStringLiteral("SELECT seq, path FROM changes WHERE seq > ? ORDER BY seq LIMIT %1")
                 .arg(changesListed + 1),
             c)
-        && d->pruneChanges.prepare(db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"), c);
+        && d->pruneChanges.prepare(db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"), c)
+        && d->selectNode.prepare(db,
+            QStringLiteral("SELECT path, kind, value FROM nodes WHERE path >= ? AND path < ? ORDER BY path"),
+            c)
+        && d->counterAdd.prepare(db,
+            QStringLiteral(
+                "INSERT OR REPLACE INTO nodes (path, kind, value) SELECT j.key, 0, CAST(max(0, j.value + "
+                "CASE WHEN n.kind = 0 AND n.value <> '' AND n.value NOT GLOB '*[^0-9]*' AND length(n.value) "
+                "< 16 "
+                "THEN CAST(n.value AS INTEGER) ELSE 0 END) AS TEXT) "
+                "FROM json_each(?) AS j LEFT JOIN nodes AS n ON n.path = j.key"),
+            c)
+        && d->insertChanges.prepare(
+            db, QStringLiteral("INSERT INTO changes (path) SELECT value FROM json_each(?)"), c);
     if (!prepared) {
         close();
         return CloudError::make(
@@ -217,9 +324,9 @@ void TreeStore::close()
 {
     if (d->connectionName.isEmpty())
         return;
-    for (SqlStatement *st : { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->deleteLeaf, &d->deleteRange,
-             &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
-             &d->changesAfter, &d->pruneChanges })
+    for (SqlStatement *st : { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->seekAfter, &d->seekFrom,
+             &d->deleteLeaf, &d->deleteRange, &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange,
+             &d->firstChange, &d->changesAfter, &d->pruneChanges })
         st->clear();
     {
         QSqlDatabase db = d->db();
@@ -298,6 +405,78 @@ bool TreeStore::exists(const QString &path) const
     return value(path).isValid();
 }
 
+QStringList TreeStore::childKeys(const QString &path, CloudError *error) const
+{
+    if (error)
+        *error = {};
+    QString why;
+    const auto normalized = TreePath::normalize(path, &why);
+    if (!normalized) {
+        if (error)
+            *error = invalidPath(why);
+        return {};
+    }
+    if (!isOpen()) {
+        if (error)
+            *error = CloudError::make(CloudError::Unavailable, QStringLiteral("database not open"));
+        return {};
+    }
+    const TreeRows::Range range = TreeRows::below(*normalized);
+    const QString prefix = *normalized == QLatin1String("/") ? QStringLiteral("/") : range.low;
+    // A child is either one leaf row "<prefix>K" or the rows between "<prefix>K/" and "<prefix>K0".
+    // After a leaf the next candidate is the next row; after a map, the first row at or past
+    // "<prefix>K0" (which may itself be a sibling's row). Siblings that extend K with a character
+    // sorting before '/' ("K-2") come between the two and are met in their turn.
+    QStringList keys;
+    SqlStatement *seek = &d->seekAfter;
+    QString cursor = range.low;
+    for (;;) {
+        if (!seek->run({ cursor, range.high })) {
+            if (error)
+                *error = CloudError::make(CloudError::Unavailable, seek->lastError());
+            seek->finish();
+            return {};
+        }
+        const bool found = seek->next();
+        const QString row = found ? seek->value(0).toString() : QString();
+        seek->finish();
+        if (!found)
+            break;
+        const qsizetype slash = row.indexOf(QLatin1Char('/'), prefix.size());
+        const QString key = row.mid(prefix.size(), slash < 0 ? -1 : slash - prefix.size());
+        keys.append(key);
+        if (slash < 0) {
+            seek = &d->seekAfter;
+            cursor = row;
+        } else {
+            seek = &d->seekFrom;
+            cursor = prefix + key + QLatin1Char('0');
+        }
+    }
+    return ChildOrder::sorted(keys);
+}
+
+bool TreeStore::hasRowsAt(const QString &path) const
+{
+    const auto normalized = TreePath::normalize(path);
+    if (!normalized || !isOpen())
+        return false;
+    bool any = false;
+    if (*normalized != QLatin1String("/")) {
+        if (d->selectLeaf.run({ *normalized }))
+            any = d->selectLeaf.next();
+        d->selectLeaf.finish();
+        if (any)
+            return true;
+    }
+    // Every row between "<path>/" and "<path>0" lies below path.
+    const TreeRows::Range range = TreeRows::below(*normalized);
+    if (d->seekAfter.run({ range.low, range.high }))
+        any = d->seekAfter.next();
+    d->seekAfter.finish();
+    return any;
+}
+
 CloudError TreeStore::set(const QString &path, const QVariant &value)
 {
     return update(path, QVariantMap { { QString(), value } });
@@ -335,11 +514,40 @@ CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
         return {};
     if (CloudError err = begin())
         return err;
+    ServiceCounters::Deltas deltas;
+    auto countEntries = [&](const QString &path, qint64 sign, const QVariant *given) {
+        CloudError err;
+        const QVariant v = given ? *given : d->readNode(path, &err);
+        ServiceCounters::forEachEntry(path, v, [&](const QString &entryPath, const QVariant &entry) {
+            ServiceCounters::count(entryPath, entry, sign, &deltas);
+        });
+        return err;
+    };
     for (const auto &[full, v] : writes) {
-        if (CloudError err = d->writeNode(full, v)) {
+        // What a write replaces is counted out before it and what it leaves counted in after it; a
+        // whole tree is written with its counters as they are.
+        std::optional<QString> counted;
+        if (d->options.keepCounters && full != QLatin1String("/")) {
+            if (ServiceCounters::holdsEntries(full))
+                counted = full;
+            else
+                counted = ServiceCounters::entryContaining(full);
+        }
+        CloudError err;
+        if (counted)
+            err = countEntries(*counted, -1, nullptr);
+        if (!err)
+            err = d->writeNode(full, v);
+        if (!err && counted)
+            err = countEntries(*counted, 1, *counted == full ? &v : nullptr);
+        if (err) {
             rollback();
             return err;
         }
+    }
+    if (CloudError err = d->moveCounters(deltas)) {
+        rollback();
+        return err;
     }
     return commit();
 }

@@ -37,6 +37,12 @@ public:
     {
         bool logChanges = true; // a private cache has no readers to tell
         int busyTimeoutMs = 5000; // how long a write waits for another process's transaction
+        // A commit returns once it is on the disk, so an acknowledged write survives a power cut and
+        // not only a killed process. Off only to measure what that costs.
+        bool durableCommits = true;
+        // Moves the statistics counters with every write that touches a service entry
+        // (ServiceCounters); the hosted tree keeps them, a private copy of it does not.
+        bool keepCounters = true;
     };
 
     // Work counters, independent of the disk: statements run, rows stepped through by our own
@@ -68,6 +74,13 @@ public:
     // invalid when absent (or on error, then *error says why).
     QVariant value(const QString &path, CloudError *error = nullptr) const;
     bool exists(const QString &path) const;
+    // The keys of path's children in ChildOrder, without reading what lies below them: one index
+    // seek per child (to the first row under the path, then past that child's rows), so the cost
+    // follows the number of children, not the size of their subtrees. Empty for a leaf or an absent
+    // node.
+    QStringList childKeys(const QString &path, CloudError *error = nullptr) const;
+    // True when some row lies at path or below it (one index seek).
+    bool hasRowsAt(const QString &path) const;
 
     // Replaces the node at path; an invalid value or an empty map deletes it.
     CloudError set(const QString &path, const QVariant &value);
