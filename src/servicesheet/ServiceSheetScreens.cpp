@@ -2,15 +2,29 @@
 
 #include "platform/ui/Storyboard.h"
 #include "servicesheet/map/LocationPicker.h"
+#include "servicesheet/preview/FirmaClienteController.h"
+#include "servicesheet/preview/WebViewController.h"
 #include "servicesheet/qr/QRLoadInfoViewController.h"
+
+using platform::SegueKind;
 
 void registerServiceSheetScreens(platform::Storyboard &storyboard)
 {
     using namespace servicesheetscreens;
-    const auto id = [](const char *name) { return QString::fromLatin1(name); };
-    const QString form = QStringLiteral("ScrollServiceViewController");
-    storyboard.registerScreen(id(locationPicker), [] { return new LocationPicker; });
-    storyboard.registerScreen(id(qrLoadInfo), [] { return new QRLoadInfoViewController; });
-    storyboard.registerSegue(form, id(toTheMap), id(locationPicker), platform::SegueKind::Modal);
-    storyboard.registerSegue(form, id(scQRData), id(qrLoadInfo), platform::SegueKind::Modal);
+    storyboard.registerScreen(QLatin1String(webView), [] { return new WebViewController; });
+    storyboard.registerScreen(QLatin1String(firmaCliente), [] { return new FirmaClienteController; });
+    // The preview covers the form and closes back to it; the client's pad covers the preview,
+    // which fills and prints the sheet anew when it is shown again.
+    storyboard.registerSegue(QStringLiteral("ScrollServiceViewController"), QLatin1String(toPdf),
+        QLatin1String(webView), SegueKind::Modal);
+    storyboard.registerSegue(QStringLiteral("WebViewController"), QLatin1String(toFirmaCliente),
+        QLatin1String(firmaCliente), SegueKind::Modal);
+    // The map picker and the QR scan-to-fill cover the form and hand their values over through
+    // the sheet in progress.
+    storyboard.registerScreen(QLatin1String(locationPicker), [] { return new LocationPicker; });
+    storyboard.registerScreen(QLatin1String(qrLoadInfo), [] { return new QRLoadInfoViewController; });
+    storyboard.registerSegue(QStringLiteral("ScrollServiceViewController"), QLatin1String(toTheMap),
+        QLatin1String(locationPicker), SegueKind::Modal);
+    storyboard.registerSegue(QStringLiteral("ScrollServiceViewController"), QLatin1String(scQRData),
+        QLatin1String(qrLoadInfo), SegueKind::Modal);
 }

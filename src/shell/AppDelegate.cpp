@@ -1,12 +1,12 @@
 #include "shell/AppDelegate.h"
 
+#include "common/ShowAlert.h"
 #include "platform/app/MainQueue.h"
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/CloudConfig.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/MapServices.h"
 #include "platform/cloud/PlacesClient.h"
-#include "shell/ShowAlert.h"
 
 #include <QCoreApplication>
 

@@ -33,7 +33,7 @@ struct CloudError
     bool isError() const { return code != None; }
     explicit operator bool() const { return isError(); }
     static CloudError none() { return {}; }
-    static CloudError make(int c, const QString &m) { return CloudError{c, m}; }
+    static CloudError make(int c, const QString &m) { return CloudError { c, m }; }
 };
 
 } // namespace platform::cloud

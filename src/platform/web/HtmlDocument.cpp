@@ -26,6 +26,15 @@ QByteArray decodeDataUrl(const QString &text)
     return QByteArray::fromPercentEncoding(payload.toUtf8());
 }
 
+// What a page shows for an image that cannot be read: nothing. A null image would make the
+// document draw a stand-in icon, which has no place on a printed page.
+QImage blankImage()
+{
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 } // namespace
 
 HtmlDocument::HtmlDocument(QObject *parent)
@@ -56,8 +65,10 @@ QVariant HtmlDocument::loadResource(int type, const QUrl &name)
         const QByteArray bytes = decodeDataUrl(raw);
         if (type == ImageResource) {
             QImage image;
-            if (!image.loadFromData(bytes))
+            if (!image.loadFromData(bytes)) {
                 qCWarning(lcWeb) << "inline image could not be decoded";
+                return blankImage();
+            }
             return image;
         }
         return bytes;
@@ -79,13 +90,15 @@ QVariant HtmlDocument::loadResource(int type, const QUrl &name)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcWeb) << "resource missing:" << path;
-        return {};
+        return type == ImageResource ? QVariant(blankImage()) : QVariant();
     }
     const QByteArray bytes = file.readAll();
     if (type == ImageResource) {
         QImage image;
-        if (!image.loadFromData(bytes))
+        if (!image.loadFromData(bytes)) {
             qCWarning(lcWeb) << "image could not be decoded:" << path;
+            return blankImage();
+        }
         return image;
     }
     return bytes;

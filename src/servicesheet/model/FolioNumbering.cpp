@@ -3,6 +3,7 @@
 #include "platform/app/Log.h"
 #include "platform/cloud/Auth.h"
 #include "servicesheet/model/FolioCounter.h"
+#include "servicesheet/model/TemplateFill.h"
 #include "servicesheet/model/UploadQueue.h"
 
 using namespace platform::cloud;
@@ -14,14 +15,22 @@ FolioNumbering::FolioNumbering(const DatabaseReference &root, QObject *owner)
 
 void FolioNumbering::numberSheet(const QString &templateText, const QString &prefix, PageLoader load)
 {
+    number(prefix, [this, templateText, load = std::move(load)](const FolioAssignment &a) {
+        page_ = fillTemplate(templateText, { { placeholder, a.FolioDef } });
+        if (load)
+            load(page_);
+    });
+}
+
+void FolioNumbering::number(const QString &prefix, FolioApplier apply)
+{
     if (started_) {
         qCWarning(lcSheet) << "folio numbering started twice; the second call is ignored";
         return;
     }
     started_ = true;
-    box_ = templateText;
     prefix_ = prefix;
-    load_ = std::move(load);
+    apply_ = std::move(apply);
 
     const DatabaseReference info = root_.isValid()
         ? root_.root().child(QStringLiteral(".info/connected"))
@@ -84,14 +93,18 @@ void FolioNumbering::applyFolio(const DataSnapshot &counter)
     // An absent counter or one of another kind counts as 0.
     const QString text = counter.isString() ? counter.toString() : QStringLiteral("0");
     qCDebug(lcSheet) << "Conoces la" << text;
-    assign(folioCounterValue(text));
+    qint64 lastUsed = folioCounterValue(text);
+    // Sheets saved offline advance the counter only when they are synchronised: until then the
+    // last of them may be ahead of it.
+    if (const std::optional<QString> digits = UploadQueue::lastFolioNumber())
+        lastUsed = qMax(lastUsed, queuedFolioValue(*digits));
+    assign(lastUsed);
 }
 
 void FolioNumbering::assign(qint64 lastUsed)
 {
     assignment_ = folioAfter(lastUsed, prefix_);
-    box_.replace(placeholder, assignment_.FolioDef);
     Q_EMIT folioAssigned(assignment_);
-    if (load_ && !stopped_)
-        load_(box_);
+    if (apply_ && !stopped_)
+        apply_(assignment_);
 }

@@ -8,18 +8,18 @@
 
 #include <functional>
 
-// Numbers one filled template of the preview and hands the page to be loaded.
+// Numbers the preview's sheet: assigns its folio and has its pages made with it.
 //
 //   auto *numbering = new FolioNumbering(ref, this);   // dies with the preview
-//   connect(numbering, &FolioNumbering::folioAssigned, this, [this](const FolioAssignment &a) {
-//       FolioDef = a.FolioDef; nextFolio = a.nextFolio; });
-//   numbering->numberSheet(html, prefix, [this](const QString &page) { webViewer->loadHtml(page); });
+//   numbering->number(prefix, [this](const FolioAssignment &a) {
+//       FolioDef = a.FolioDef; nextFolio = a.nextFolio; loadPagesWith(a.FolioDef); });
 //
 // The connection is read once. Online, the technician's counter is observed for as long as the
-// numbering lives: every value of it assigns the folio after it, puts it into the page in place of
-// "#FOLIO#" and loads the page. The page is one box that each value changes, so only the first value
-// puts its folio into the page; later values assign a new folio and load the page again as it is.
-// Offline with sheets in the upload queue, the folio follows the last queued one, the page is loaded
+// numbering lives: every value of it assigns the folio after it and hands it over, so the pages are
+// made anew from their untouched templates and always carry the folio the sheet will be recorded
+// with. Online, the folio also follows the last sheet waiting in the upload queue when that one is
+// higher (the queue is written to the counter only when it is synchronised), so no folio repeats.
+// Offline with sheets in the upload queue, the folio follows the last queued one, it is handed over
 // once and nothing is observed. Offline with no queue, the counter is observed all the same and
 // answered from the device's copy, when it has one.
 //
@@ -30,18 +30,22 @@ class FolioNumbering : public QObject
     Q_OBJECT
 public:
     using PageLoader = std::function<void(const QString &page)>;
+    using FolioApplier = std::function<void(const FolioAssignment &assignment)>;
 
     static inline const QString placeholder = QStringLiteral("#FOLIO#");
 
     // root: the database root the preview keeps; when it is not valid nothing is observed.
     FolioNumbering(const platform::cloud::DatabaseReference &root, QObject *owner);
 
-    // Starts numbering. Call once per numbering: the preview makes one per template and appearance.
+    // Starts numbering. Call once per numbering: the preview makes one per appearance.
+    void number(const QString &prefix, FolioApplier apply);
+    // The same for one template: each folio fills "#FOLIO#" of the untouched template (in one pass,
+    // so a "#FOLIO#" that a value brought in is left alone) and loads the page.
     void numberSheet(const QString &templateText, const QString &prefix, PageLoader load);
     void stop();
 
-    // The page as it stands now.
-    QString page() const { return box_; }
+    // The page of the last folio (numberSheet only).
+    QString page() const { return page_; }
     // The folio of the last value; empty until the first.
     FolioAssignment assignment() const { return assignment_; }
     bool isObserving() const { return handle_ != 0; }
@@ -57,9 +61,9 @@ private:
     void assign(qint64 lastUsed);
 
     platform::cloud::DatabaseReference root_;
-    QString box_;
     QString prefix_;
-    PageLoader load_;
+    FolioApplier apply_;
+    QString page_;
     FolioAssignment assignment_;
     platform::cloud::ObserverHandle handle_ = 0;
     bool started_ = false;

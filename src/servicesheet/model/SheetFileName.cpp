@@ -4,6 +4,9 @@
 #include "platform/app/Paths.h"
 #include "servicesheet/model/EmpresaKey.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 SheetFileName::SheetFileName(const QDateTime &moment)
 {
     const QDateTime local = moment.toLocalTime();
@@ -55,6 +58,24 @@ QString SheetFileName::fromDateAndTimeTexts(const QString &dateText, const QStri
 QString SheetFileName::localPdfPathFor(const QString &fileName)
 {
     return platform::Paths::documentPath(fileName + QStringLiteral(".pdf"));
+}
+
+QString SheetFileName::uniqueLocalPdfPath(const QString &fileName, QString *error)
+{
+    const QString documents = platform::Paths::documentsDir();
+    if (!QDir().mkpath(documents)) {
+        if (error)
+            *error = QStringLiteral("the documents directory cannot be made");
+        return {};
+    }
+    QTemporaryDir folder(documents + QStringLiteral("/hoja-XXXXXX"));
+    if (!folder.isValid()) {
+        if (error)
+            *error = folder.errorString();
+        return {};
+    }
+    folder.setAutoRemove(false);
+    return folder.path() + QLatin1Char('/') + fileName + QStringLiteral(".pdf");
 }
 
 QString SheetFileName::renderedPagePath(int page)

@@ -25,6 +25,11 @@ public:
     static QString fromDateAndTimeTexts(const QString &dateText, const QString &timeText);
     // <documents>/<fileName>.pdf
     static QString localPdfPathFor(const QString &fileName);
+    // A local path for one sheet's PDF that no other sheet has: <fileName>.pdf in a folder of its
+    // own, made now in the documents directory. Two sheets of the same minute share a file name
+    // (the name the file store and the document screens know), never a local file. Empty, with
+    // *error set, when the folder cannot be made.
+    static QString uniqueLocalPdfPath(const QString &fileName, QString *error = nullptr);
     // The rendered pages: <documents>/Page1.pdf (the sheet) and Page2.pdf (the photo annex).
     static QString renderedPagePath(int page);
 

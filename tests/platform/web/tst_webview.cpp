@@ -195,6 +195,38 @@ private Q_SLOTS:
         QVERIFY(pixelsLike(path, 0, Qt::blue) > 1000);
     }
 
+    // An image that cannot be read (a placeholder left in a data URL, a missing file) prints
+    // nothing: no stand-in icon lands on the sheet.
+    void unreadableImagePrintsNothing_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("unfilled placeholder") << "data:image/png;base64,#IMAGECLIENT#";
+        QTest::newRow("missing file") << "no-existe.png";
+        QTest::newRow("not an image") << "data:image/png;base64,aG9sYQ==";
+    }
+    void unreadableImagePrintsNothing()
+    {
+        QFETCH(QString, source);
+        const QString html
+            = QStringLiteral("<p>Firma</p><img src=\"%1\" width=\"200\" height=\"100\">").arg(source);
+        PrintRenderer renderer(html, QUrl::fromLocalFile(Paths::documentsDir() + QLatin1Char('/')));
+        const QString path = Paths::documentPath(QStringLiteral("firma.pdf"));
+        QVERIFY(renderer.renderToPdf(path));
+        QPdfDocument document;
+        QCOMPARE(document.load(path), QPdfDocument::Error::None);
+        // Drawn over white paper: the page itself is transparent where nothing is printed.
+        QImage page(612, 792, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter(&page).drawImage(0, 0, document.render(0, QSize(612, 792)));
+        // Below the text line everything stays white.
+        int marked = 0;
+        for (int y = 90; y < 260; ++y) {
+            for (int x = 0; x < 300; ++x)
+                marked += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+        }
+        QCOMPARE(marked, 0);
+    }
+
     void longPageSpreadsOverPagesInOrderLosingNoLine()
     {
         const int lines = 120;

@@ -204,9 +204,9 @@ private Q_SLOTS:
         QVERIFY(numbering->isObserving());
     }
 
-    // Every change of the counter assigns the next folio and loads the page again, but the page
-    // keeps the folio the first value put into it.
-    void counterChangesReloadThePage()
+    // Every change of the counter assigns the next folio and loads the page again, made anew from
+    // the untouched template: the page always shows the folio the sheet will be recorded with.
+    void counterChangesRefillThePage()
     {
         signedInWithCounter(QStringLiteral("41"));
         Loads loads;
@@ -214,13 +214,55 @@ private Q_SLOTS:
         auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
         numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
         QTRY_COMPARE(loads.pages.size(), 1);
+        QCOMPARE(loads.pages.at(0), QStringLiteral("<p>Folio: JP0042</p><p>otra vez JP0042</p>"));
 
         setCounter(QStringLiteral("42"));
         QTRY_COMPARE(loads.pages.size(), 2);
-        QCOMPARE(loads.pages.at(1), loads.pages.at(0));
-        QVERIFY(loads.pages.at(1).contains(QStringLiteral("JP0042")));
+        QCOMPARE(loads.pages.at(1), QStringLiteral("<p>Folio: JP0043</p><p>otra vez JP0043</p>"));
+        QCOMPARE(numbering->page(), loads.pages.at(1));
         QCOMPARE(numbering->assignment().FolioDef, QStringLiteral("JP0043"));
         QCOMPARE(numbering->assignment().nextFolio, QStringLiteral("43"));
+    }
+
+    // Online, sheets still waiting in the upload queue have not advanced the counter yet: the new
+    // folio follows whichever of the two is higher, so it never repeats a queued one.
+    void onlineNeverRepeatsAQueuedFolio_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("lastQueued"); // empty: no queue
+        QTest::addColumn<QString>("folio");
+
+        QTest::newRow("no queue") << "41"
+                                  << ""
+                                  << "JP0042";
+        QTest::newRow("queue ahead") << "41"
+                                     << "JP0045"
+                                     << "JP0046";
+        QTest::newRow("counter ahead") << "50"
+                                       << "JP0045"
+                                       << "JP0051";
+        QTest::newRow("queue past four digits") << "41"
+                                                << "JP9999"
+                                                << "JP10000";
+    }
+    void onlineNeverRepeatsAQueuedFolio()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QString, lastQueued);
+        QFETCH(QString, folio);
+        signedInWithCounter(counter);
+        if (!lastQueued.isEmpty()) {
+            UploadQueue::appendOffline(queued(QStringLiteral("JP0001")));
+            UploadQueue::appendOffline(queued(lastQueued));
+        }
+        Loads loads;
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QCOMPARE(numbering->assignment().FolioDef, folio);
+        QVERIFY(loads.pages.first().contains(folio));
+        QVERIFY(numbering->isObserving());
     }
 
     // Each appearance of the preview adds its own observation: one change loads every page again.

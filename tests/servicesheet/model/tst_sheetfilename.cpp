@@ -1,5 +1,7 @@
 #include "NuvTest.h"
 
+#include <QFileInfo>
+
 #include "platform/app/Paths.h"
 #include "servicesheet/model/SheetFileName.h"
 
@@ -76,6 +78,21 @@ private Q_SLOTS:
         QCOMPARE(SheetFileName::localPdfPathFor("NUV_25-12-2019_14-30"), docs + "/NUV_25-12-2019_14-30.pdf");
         QCOMPARE(SheetFileName::renderedPagePath(1), docs + "/Page1.pdf");
         QCOMPARE(SheetFileName::renderedPagePath(2), docs + "/Page2.pdf");
+    }
+
+    // Two sheets of the same minute keep the same file name but never share a local file.
+    void eachSheetHasItsOwnLocalFile()
+    {
+        const QString name = QStringLiteral("NUV_7-3-2019_9-5");
+        const QString first = SheetFileName::uniqueLocalPdfPath(name);
+        const QString second = SheetFileName::uniqueLocalPdfPath(name);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first != second);
+        for (const QString &path : { first, second }) {
+            QCOMPARE(QFileInfo(path).fileName(), name + ".pdf");
+            QVERIFY(path.startsWith(platform::Paths::documentsDir() + "/"));
+            QVERIFY(QFileInfo(QFileInfo(path).path()).isDir());
+        }
     }
 
     void storagePathKeepsTheNameAsTyped()

@@ -1,0 +1,394 @@
+#include "servicesheet/preview/WebViewController.h"
+
+#include "common/ScreenStyle.h"
+#include "common/ShowAlert.h"
+#include "platform/app/Clock.h"
+#include "platform/app/FileOps.h"
+#include "platform/app/Log.h"
+#include "platform/app/MainQueue.h"
+#include "platform/cloud/Database.h"
+#include "platform/ui/Assets.h"
+#include "platform/ui/StyledButton.h"
+#include "platform/ui/Theme.h"
+#include "platform/web/PdfView.h"
+#include "platform/web/WebView.h"
+#include "servicesheet/ServiceSheetScreens.h"
+#include "servicesheet/model/FolioNumbering.h"
+#include "servicesheet/model/ServiceSheetValues.h"
+#include "servicesheet/model/SheetFileName.h"
+#include "servicesheet/preview/SheetPdf.h"
+#include "shell/OrientationLock.h"
+#include "technician/SignatureText.h"
+#include "technician/TechnicianIdentity.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::StyledButton;
+using platform::Theme;
+
+namespace {
+
+// A page is printed a moment after it has loaded, and the sheet's PDF made a moment after its
+// pages are printed, as the preview has always done.
+constexpr int settleMs = 200;
+
+const QString buildFailedTitle = QStringLiteral("Error");
+const QString buildFailedText
+    = QStringLiteral("No se pudo generar el PDF de la hoja de servicio. La hoja sigue guardada; "
+                     "vuelva atrás e inténtelo de nuevo.");
+
+// The technician's signature as base64 PNG, when "FirmaURL" names a readable image.
+QString technicianSignature()
+{
+    const QString path = TechnicianIdentity::currentSignatureFile();
+    if (path.isEmpty())
+        return {};
+    const QImage image(path);
+    if (image.isNull()) {
+        qCWarning(lcSheet) << "the technician's signature file is not a readable image";
+        return {};
+    }
+    return SignatureText::fromImage(image);
+}
+
+} // namespace
+
+WebViewController::WebViewController(QWidget *parent)
+    : ViewController(parent)
+    , sheet(InProgressSheet::load())
+    , name(TechnicianIdentity::name().value_or(QString()))
+    , apellido(TechnicianIdentity::apellido().value_or(QString()))
+    , date(platform::Clock::now())
+{
+    setObjectName(QStringLiteral("WebViewController"));
+}
+
+WebViewController::~WebViewController() = default;
+
+void WebViewController::loadView()
+{
+    screenstyle::stylePage(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 8, 12, 16);
+    outer->setSpacing(10);
+
+    auto *top = new QHBoxLayout;
+    DissmissButton = new QToolButton(this);
+    DissmissButton->setObjectName(QStringLiteral("DissmissButton"));
+    DissmissButton->setAccessibleName(QStringLiteral("Atrás"));
+    DissmissButton->setToolTip(QStringLiteral("Atrás"));
+    DissmissButton->setIcon(platform::Assets::icon(QStringLiteral("back")));
+    DissmissButton->setIconSize(QSize(24, 24));
+    DissmissButton->setFixedSize(40, 40);
+    DissmissButton->setAutoRaise(true);
+    DissmissButton->setCursor(Qt::PointingHandCursor);
+    connect(DissmissButton, &QToolButton::clicked, this, &WebViewController::back);
+    auto *title = new QLabel(QStringLiteral("Vista previa"), this);
+    title->setObjectName(QStringLiteral("Titulo"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(Theme::font(Theme::titleSize - 2, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: #1F3A5F; background: transparent;"));
+    top->addWidget(DissmissButton);
+    top->addWidget(title, 1);
+    top->addSpacing(40);
+    outer->addLayout(top);
+
+    QFrame *card = screenstyle::makeCard(this, QStringLiteral("pdfCard"));
+    auto *cardBox = new QVBoxLayout(card);
+    cardBox->setContentsMargins(6, 6, 6, 6);
+    PDFviewer = new platform::PdfView(card);
+    PDFviewer->setObjectName(QStringLiteral("PDFviewer"));
+    PDFviewer->setAccessibleName(QStringLiteral("Hoja de servicio"));
+    statusLabel = screenstyle::makeCaption(QStringLiteral("Generando la hoja de servicio…"), card);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setAlignment(Qt::AlignCenter);
+    cardBox->addWidget(statusLabel);
+    cardBox->addWidget(PDFviewer, 1);
+    outer->addWidget(card, 1);
+
+    // The pages are laid out and printed by views that are never on screen.
+    webViewer = new platform::WebView(this);
+    webViewer->setObjectName(QStringLiteral("webViewer"));
+    WKService = new platform::WebView(this);
+    WKService->setObjectName(QStringLiteral("WKService"));
+    WKPDF = new platform::WebView(this);
+    WKPDF->setObjectName(QStringLiteral("WKPDF"));
+    for (platform::WebView *hidden : { webViewer.data(), WKService.data(), WKPDF.data() })
+        hidden->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    SignatureButton = new StyledButton(QStringLiteral("Firma del cliente"), this);
+    SignatureButton->setObjectName(QStringLiteral("SignatureButton"));
+    SignatureButton->setAccessibleName(SignatureButton->text());
+    SignatureButton->setButtonStyle(StyledButton::Style::Outlined);
+    SignatureButton->setMinimumHeight(Theme::controlHeight);
+    connect(SignatureButton, &QPushButton::clicked, this, &WebViewController::firmaCliente);
+    enviarBtn = new StyledButton(QStringLiteral("Enviar"), this);
+    enviarBtn->setObjectName(QStringLiteral("enviarBtn"));
+    enviarBtn->setAccessibleName(enviarBtn->text());
+    enviarBtn->setMinimumHeight(Theme::controlHeight);
+    connect(enviarBtn, &QPushButton::clicked, this, &WebViewController::Enviar);
+    buttons->addWidget(SignatureButton, 1);
+    buttons->addWidget(enviarBtn, 1);
+    outer->addLayout(buttons);
+}
+
+void WebViewController::viewDidLoad()
+{
+    ref = platform::cloud::Database::database().reference();
+    connect(webViewer, &platform::WebView::didFinishNavigation, this, &WebViewController::pageFinished);
+    connect(WKService, &platform::WebView::didFinishNavigation, this, &WebViewController::pageFinished);
+    setSendingEnabled(false);
+}
+
+void WebViewController::viewDidAppear(bool)
+{
+    lockScreenOrientation(2, 1);
+    fillTemplates();
+}
+
+void WebViewController::viewWillDisappear(bool)
+{
+    releaseScreenOrientation();
+    // A covered or closed preview prints nothing more: the next appearance numbers and fills the
+    // sheet anew, and a counter written by the send while the preview goes reaches nothing.
+    if (numbering_)
+        numbering_->stop();
+    ++generation_;
+}
+
+void WebViewController::setSendingEnabled(bool on)
+{
+    enviarBtn->setEnabled(on);
+    SignatureButton->setEnabled(on);
+}
+
+void WebViewController::fillTemplates()
+{
+    if (numbering_) {
+        numbering_->stop();
+        numbering_->deleteLater();
+    }
+    startOver();
+
+    const std::optional<QString> page = sheetpdf::readTemplate(sheetpdf::sheetTemplate);
+    if (!page) {
+        qCWarning(lcSheet) << "Unable to open and use HTML template files.";
+        failBuild(QStringLiteral("sheet template missing"));
+        return;
+    }
+    sheetTemplate_ = *page;
+    annexTemplate_.clear();
+    if (!DataImage.isEmpty()) {
+        const std::optional<QString> annex = sheetpdf::readTemplate(sheetpdf::annexTemplate);
+        if (!annex) {
+            // Sending a sheet without the photos taken for it would lose them: no PDF is made.
+            qCWarning(lcSheet) << "the photo annex template cannot be read";
+            failBuild(QStringLiteral("annex template missing"));
+            return;
+        }
+        annexTemplate_ = *annex;
+        if (!photosMade_) {
+            for (const QImage &photo : std::as_const(DataImage))
+                photos_.append(annexPhoto(photo));
+            photosMade_ = true;
+        }
+    }
+
+    // The client's name and signature and the technician's signature may have changed since the
+    // last appearance; the sheet itself has not.
+    SheetPageSources sources;
+    sources.sheet = sheet;
+    sources.name = name;
+    sources.apellido = apellido;
+    sources.clienteName = InProgressSheet::readText(InProgressSheet::ClienteName);
+    sources.firmaCliente = InProgressSheet::readText(InProgressSheet::FirmaCliente);
+    sources.firmaTecnico = technicianSignature();
+    sources.now = platform::Clock::now();
+    sheetValues_ = sheetPagePlaceholders(sources);
+
+    numbering_ = new FolioNumbering(ref, this);
+    numbering_->number(TechnicianIdentity::prefix().value_or(QString()),
+        [this](const FolioAssignment &assignment) { loadPages(assignment); });
+}
+
+void WebViewController::startOver()
+{
+    ++generation_;
+    WK1 = false;
+    WK2 = false;
+    PDFData1.clear();
+    PDFData2.clear();
+    pdfReady_ = false;
+    setSendingEnabled(false);
+    statusLabel->setText(QStringLiteral("Generando la hoja de servicio…"));
+    statusLabel->show();
+}
+
+void WebViewController::loadPages(const FolioAssignment &assignment)
+{
+    FolioDef = assignment.FolioDef;
+    nextFolio = assignment.nextFolio;
+    startOver();
+
+    PlaceholderValues values = sheetValues_;
+    values.insert(FolioNumbering::placeholder, htmlText(FolioDef));
+    webViewer->loadHTMLString(fillTemplate(sheetTemplate_, values), sheetpdf::templateBaseUrl());
+    if (!annexTemplate_.isEmpty()) {
+        const PlaceholderValues annex = annexPlaceholders(platform::Clock::now(), FolioDef, photos_);
+        WKService->loadHTMLString(fillTemplate(annexTemplate_, annex), sheetpdf::templateBaseUrl());
+    }
+}
+
+void WebViewController::pageFinished(platform::WebView *view)
+{
+    const quint64 generation = generation_;
+    platform::MainQueue::after(settleMs, this, [this, view, generation] { capturePage(view, generation); });
+}
+
+void WebViewController::capturePage(platform::WebView *view, quint64 generation)
+{
+    if (generation != generation_)
+        return;
+    const bool sheetPage = view == webViewer;
+    QString error;
+    const QByteArray pdf = sheetpdf::renderPage(view, &error);
+    if (pdf.isEmpty()) {
+        qCWarning(lcSheet) << "page not printed:" << error;
+        failBuild(error);
+        return;
+    }
+    // The printed pages are kept beside the sheets as they always were; the build goes on from
+    // the data even when that copy cannot be written.
+    const QString path = SheetFileName::renderedPagePath(sheetPage ? 1 : 2);
+    if (platform::FileOps::writeFile(path, pdf, &error))
+        qCDebug(lcSheet) << "PDF location:" << path;
+    else
+        qCWarning(lcSheet) << "printed page not kept:" << error;
+    if (sheetPage) {
+        PDFData1 = pdf;
+        WK1 = true;
+    } else {
+        PDFData2 = pdf;
+        WK2 = true;
+    }
+    pagesCaptured(generation);
+}
+
+void WebViewController::pagesCaptured(quint64 generation)
+{
+    qCDebug(lcSheet) << WK1 << PDFData1.size() << WK2 << PDFData2.size();
+    const bool annexNeeded = !annexTemplate_.isEmpty();
+    if (!WK1 || (annexNeeded && !WK2))
+        return;
+    platform::MainQueue::after(settleMs, this, [this, generation] { buildSheetPdf(generation); });
+}
+
+void WebViewController::buildSheetPdf(quint64 generation)
+{
+    if (generation != generation_)
+        return;
+    QString error;
+    const QByteArray pdf
+        = sheetpdf::joinSheet(PDFData1, annexTemplate_.isEmpty() ? QByteArray() : PDFData2, &error);
+    if (pdf.isEmpty()) {
+        failBuild(error);
+        return;
+    }
+
+    const SheetFileName names(date);
+    fileNameFb = names.fileName();
+    fecha_D = names.dateText();
+    hora_D = names.timeText();
+    qCDebug(lcSheet) << "El filename es" << names.pdfFileName();
+    // The local file is this sheet's alone for as long as the preview lives.
+    if (URLpath.isEmpty()) {
+        URLpath = SheetFileName::uniqueLocalPdfPath(fileNameFb, &error);
+        if (URLpath.isEmpty()) {
+            failBuild(error);
+            return;
+        }
+    }
+    if (!platform::FileOps::writeFile(URLpath, pdf, &error)) {
+        failBuild(error);
+        return;
+    }
+    qCDebug(lcSheet) << "open2" << URLpath;
+
+    if (PDFviewer->loadData(pdf, &error)) {
+        PDFviewer->setDisplayMode(platform::PdfView::DisplayMode::SinglePageContinuous);
+        PDFviewer->setAutoScales(true);
+        PDFviewer->setMinScaleFactor(PDFviewer->scaleFactorForSizeToFit());
+    } else {
+        qCWarning(lcSheet) << "the sheet's PDF is not shown:" << error;
+    }
+    WKPDF->loadRequest(QUrl::fromLocalFile(URLpath), 60);
+    WKPDFURL = WKPDF->url();
+
+    statusLabel->hide();
+    pdfReady_ = true;
+    setSendingEnabled(true);
+    buildServiceRecords();
+    Q_EMIT pdfBuilt(URLpath);
+}
+
+void WebViewController::failBuild(const QString &reason)
+{
+    qCWarning(lcSheet) << "the sheet's PDF was not made:" << reason;
+    ++generation_;
+    pdfReady_ = false;
+    setSendingEnabled(false);
+    statusLabel->setText(QStringLiteral("No se pudo generar la hoja de servicio."));
+    statusLabel->show();
+    showAlert(this, buildFailedTitle, buildFailedText, QStringLiteral("problem"), { closingAction() });
+    Q_EMIT pdfFailed(reason);
+}
+
+void WebViewController::buildServiceRecords()
+{
+    QString error;
+    records = ::buildServiceRecords(ServiceSheetValues::fromSheet(sheet, FolioDef, fecha_D, hora_D), &error);
+    if (!records)
+        qCWarning(lcSheet) << "no service records:" << error;
+}
+
+void WebViewController::back()
+{
+    dismiss(true);
+}
+
+void WebViewController::Enviar()
+{
+    if (!pdfReady_)
+        return;
+    confirmAndSend();
+}
+
+void WebViewController::firmaCliente()
+{
+    if (!pdfReady_)
+        return;
+    performSegue(QLatin1String(servicesheetscreens::toFirmaCliente), this);
+}
+
+void WebViewController::confirmAndSend()
+{
+    // Sending (share, records, upload, counter) takes over here.
+    qCDebug(lcSheet) << "send asked for" << FolioDef << URLpath;
+}
+
+void WebViewController::checkConnectionAndSend()
+{
+    // Reads the connection once and shares the PDF or offers to keep the sheet on the device.
+    qCDebug(lcSheet) << "connection check asked for" << FolioDef;
+}
+
+void WebViewController::saveOffline()
+{
+    // Keeps the sheet in the upload queue with its PDF at URLpath.
+    qCDebug(lcSheet) << "offline save asked for" << FolioDef;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/cloud/DatabaseReference.h"
+#include "platform/ui/ViewController.h"
+#include "servicesheet/model/InProgressSheet.h"
+#include "servicesheet/model/ServiceRecords.h"
+#include "servicesheet/model/SheetPlaceholders.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+class FolioNumbering;
+struct FolioAssignment;
+class QLabel;
+class QToolButton;
+
+namespace platform {
+class PdfView;
+class StyledButton;
+class WebView;
+} // namespace platform
+
+// The preview of a finished sheet. It fills the sheet page and, when there are photos, the photo
+// annex with the sheet, the technician's and the client's names and signatures; has the sheet
+// numbered; prints both pages, joins them into the sheet's PDF, stores it and shows it. From here
+// the client signs (the screen fills and prints everything anew when it is shown again) and the
+// technician sends the sheet.
+//
+// Each appearance numbers the sheet once. Every folio the numbering hands over (a change of the
+// technician's counter while the preview is open included) fills both pages anew from their
+// templates and starts a new build; a build that a newer folio overtook is dropped, so the stored
+// PDF always carries the folio in FolioDef. Sending and signing are enabled only while the stored
+// PDF is that of the latest build, photos included.
+class WebViewController : public platform::ViewController
+{
+    Q_OBJECT
+    // Set by the form before the preview loads.
+    Q_PROPERTY(QList<QImage> DataImage MEMBER DataImage)
+
+public:
+    explicit WebViewController(QWidget *parent = nullptr);
+    ~WebViewController() override;
+
+    // The sheet as it was stored when the preview was made, and the technician's name.
+    InProgressSheet sheet;
+    QString name;
+    QString apellido;
+    // The photos of the annex, in order.
+    QList<QImage> DataImage;
+    // The moment the preview was made: the sheet's file name, date and time texts come from it.
+    QDateTime date;
+
+    platform::cloud::DatabaseReference ref;
+    // The sheet's folio and the counter value the online send stores.
+    QString FolioDef;
+    QString nextFolio;
+    // Set at each build: the file name (no extension), the date and time texts, the local PDF's
+    // path, and the URL the PDF view reports for it.
+    QString fileNameFb;
+    QString fecha_D;
+    QString hora_D;
+    QString URLpath;
+    QUrl WKPDFURL;
+    // The printed sheet page and photo annex of the latest build, and whether each is in.
+    bool WK1 = false;
+    bool WK2 = false;
+    QByteArray PDFData1;
+    QByteArray PDFData2;
+    // The sheet's database records, made after each build (nothing when nobody is signed in).
+    std::optional<ServiceRecords> records;
+
+    // Outlets.
+    QPointer<platform::PdfView> PDFviewer;
+    QPointer<platform::WebView> webViewer;
+    QPointer<platform::WebView> WKPDF;
+    QPointer<platform::WebView> WKService;
+    QPointer<platform::StyledButton> enviarBtn;
+    QPointer<platform::StyledButton> SignatureButton;
+    QPointer<QToolButton> DissmissButton;
+    QPointer<QLabel> statusLabel;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // The stored PDF is the latest build's.
+    bool isPdfReady() const { return pdfReady_; }
+
+public Q_SLOTS:
+    // Back to the form.
+    void back();
+    // `Enviar:`.
+    void Enviar();
+    // Opens the client's name and signature screen.
+    void firmaCliente();
+
+    // Where sending takes over. For now they only say on the console that they ran.
+    virtual void confirmAndSend();
+    virtual void checkConnectionAndSend();
+    virtual void saveOffline();
+
+Q_SIGNALS:
+    // A build stored the sheet's PDF at path.
+    void pdfBuilt(const QString &path);
+    // A build failed; the technician has been told.
+    void pdfFailed(const QString &reason);
+
+protected:
+    // Makes `records` from the sheet, its folio and its date and time texts.
+    virtual void buildServiceRecords();
+
+private:
+    void fillTemplates();
+    void loadPages(const FolioAssignment &assignment);
+    void pageFinished(platform::WebView *view);
+    void capturePage(platform::WebView *view, quint64 generation);
+    void pagesCaptured(quint64 generation);
+    void buildSheetPdf(quint64 generation);
+    void failBuild(const QString &reason);
+    void setSendingEnabled(bool on);
+    void startOver();
+
+    QString sheetTemplate_;
+    QString annexTemplate_;
+    PlaceholderValues sheetValues_;
+    QList<AnnexPhoto> photos_;
+    bool photosMade_ = false;
+    QPointer<FolioNumbering> numbering_;
+    quint64 generation_ = 0;
+    bool pdfReady_ = false;
+};
