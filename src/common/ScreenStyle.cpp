@@ -4,7 +4,9 @@
 #include "platform/ui/Theme.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using platform::Theme;
@@ -72,6 +74,69 @@ QLabel *makeBody(const QString &text, QWidget *parent)
 QLabel *makeCaption(const QString &text, QWidget *parent)
 {
     return makeLabel(text, parent, Theme::font(Theme::captionSize), Theme::secondaryText());
+}
+
+ModalHeader makeModalHeader(
+    QWidget *parent, const QString &title, const QString &closeName, bool withSubtitle)
+{
+    ModalHeader h;
+    h.widget = new QWidget(parent);
+    h.widget->setObjectName(QStringLiteral("modalHeader"));
+    h.widget->setAttribute(Qt::WA_StyledBackground);
+    h.widget->setStyleSheet(
+        QStringLiteral("#modalHeader { background: white; border-bottom: 1px solid rgba(0,0,0,0.11); }"
+                       "#modalHeader QLabel { background: transparent; }"));
+    h.close = new QPushButton(QStringLiteral("✕"), h.widget);
+    h.close->setObjectName(closeName);
+    h.close->setAccessibleName(QStringLiteral("Cerrar"));
+    h.close->setToolTip(QStringLiteral("Cerrar"));
+    h.close->setFixedSize(40, 40);
+    h.close->setCursor(Qt::PointingHandCursor);
+    h.close->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 20px; background: transparent;"
+                       " color: #1F3A5F; font-size: 19px; }"
+                       "QPushButton:pressed { background: rgba(0,0,0,0.08); }"));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    h.title = new QLabel(title, h.widget);
+    h.title->setObjectName(QStringLiteral("screenTitle"));
+    h.title->setAlignment(Qt::AlignCenter);
+    h.title->setFont(Theme::font(18, QFont::Bold));
+    h.title->setStyleSheet(QStringLiteral("color: #1F3A5F;"));
+    titles->addWidget(h.title);
+    if (withSubtitle) {
+        h.subtitle = new QLabel(h.widget);
+        h.subtitle->setObjectName(QStringLiteral("screenSubtitle"));
+        h.subtitle->setAlignment(Qt::AlignCenter);
+        h.subtitle->setFont(Theme::font(Theme::captionSize + 1));
+        h.subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondaryText().name()));
+        titles->addWidget(h.subtitle);
+    }
+    auto *row = new QHBoxLayout(h.widget);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addWidget(h.close);
+    row->addLayout(titles, 1);
+    row->addSpacing(40);
+    h.widget->setMinimumHeight(56);
+    return h;
+}
+
+QPushButton *makeFloatingCloseButton(QWidget *parent, const QString &objectName, bool overCamera)
+{
+    auto *button = new QPushButton(QStringLiteral("✕"), parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(QStringLiteral("Cerrar"));
+    button->setToolTip(QStringLiteral("Cerrar"));
+    button->setFixedSize(44, 44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(overCamera
+            ? QStringLiteral("QPushButton { background: rgba(0,0,0,0.55); color: white; border-radius: 22px; "
+                             "font-size: 18px; }"
+                             "QPushButton:pressed { background: rgba(0,0,0,0.75); }")
+            : QStringLiteral("QPushButton { background: white; color: #1F3A5F; border-radius: 22px;"
+                             " border: 1px solid #C9D0D8; font-size: 18px; }"
+                             "QPushButton:pressed { background: #E6F0FC; }"));
+    return button;
 }
 
 } // namespace screenstyle

@@ -4,6 +4,7 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -25,6 +26,23 @@ QFrame *makeCard(QWidget *parent, const QString &objectName);
 QLabel *makeSectionTitle(const QString &text, QWidget *parent);
 QLabel *makeBody(const QString &text, QWidget *parent);
 QLabel *makeCaption(const QString &text, QWidget *parent);
+
+// The header of a screen shown over another (no side menu): white like the screen header, the
+// title centred, a close button "✕" (objectName closeName, accessible name "Cerrar") on the left
+// and, when subtitle is given, a smaller line under the title.
+struct ModalHeader
+{
+    QWidget *widget = nullptr;
+    QPushButton *close = nullptr;
+    QLabel *title = nullptr;
+    QLabel *subtitle = nullptr;
+};
+ModalHeader makeModalHeader(
+    QWidget *parent, const QString &title, const QString &closeName, bool withSubtitle = false);
+
+// A round "✕" close button that floats over a full-screen picture (a map, the camera): light over
+// a map, dark and see-through over the camera.
+QPushButton *makeFloatingCloseButton(QWidget *parent, const QString &objectName, bool overCamera);
 
 inline constexpr int pageMargin = 20;
 inline constexpr int pageSpacing = 18;

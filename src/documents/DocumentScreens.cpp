@@ -4,6 +4,7 @@
 #include "documents/history/Historial2Controller.h"
 #include "documents/history/SlideSearchViewController.h"
 #include "documents/pending/PendientesViewController.h"
+#include "documents/qrregistry/QrRegistryScreens.h"
 #include "documents/viewer/HistorialViewerViewController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -34,4 +35,5 @@ void registerDocumentScreens(platform::Storyboard &storyboard)
         servicesHome, QLatin1String(toPendientes), QLatin1String(pendientes), SegueKind::Modal);
     storyboard.registerSegue(QStringLiteral("PendientesViewController"), QLatin1String(envPend),
         QLatin1String(historialViewer), SegueKind::Modal);
+    registerQrRegistryScreens(storyboard);
 }

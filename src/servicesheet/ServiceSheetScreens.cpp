@@ -4,8 +4,10 @@
 #include "platform/ui/Storyboard.h"
 #include "servicesheet/form/ScrollServiceViewController.h"
 #include "servicesheet/home/ServicioViewController.h"
+#include "servicesheet/map/LocationPicker.h"
 #include "servicesheet/preview/FirmaClienteController.h"
 #include "servicesheet/preview/WebViewController.h"
+#include "servicesheet/qr/QRLoadInfoViewController.h"
 
 using platform::SegueKind;
 
@@ -27,4 +29,12 @@ void registerServiceSheetScreens(platform::Storyboard &storyboard)
         QLatin1String(webView), SegueKind::Modal);
     storyboard.registerSegue(QStringLiteral("WebViewController"), QLatin1String(toFirmaCliente),
         QLatin1String(firmaCliente), SegueKind::Modal);
+    // The map picker and the QR scan-to-fill cover the form and hand their values over through
+    // the sheet in progress.
+    storyboard.registerScreen(QLatin1String(locationPicker), [] { return new LocationPicker; });
+    storyboard.registerScreen(QLatin1String(qrLoadInfo), [] { return new QRLoadInfoViewController; });
+    storyboard.registerSegue(QStringLiteral("ScrollServiceViewController"), QLatin1String(toTheMap),
+        QLatin1String(locationPicker), SegueKind::Modal);
+    storyboard.registerSegue(QStringLiteral("ScrollServiceViewController"), QLatin1String(scQRData),
+        QLatin1String(qrLoadInfo), SegueKind::Modal);
 }

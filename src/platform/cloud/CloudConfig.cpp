@@ -71,6 +71,10 @@ void applyFile(CloudConfig &config, const QString &file, bool optional, QStringL
     number("passwordOpsLimit", &next.passwordOpsLimit, 1);
     number("passwordMemLimitKiB", &next.passwordMemLimitKiB, 8);
     number("pollIntervalMs", &next.pollIntervalMs, 10);
+    text("mapTileUrl", &next.mapTileUrl);
+    text("mapTileAttribution", &next.mapTileAttribution);
+    number("mapTileCacheMiB", &next.mapTileCacheMiB, 1);
+    text("geocoderUrl", &next.geocoderUrl);
     const QJsonValue persistence = obj.value(QLatin1String("persistence"));
     if (persistence.isBool())
         next.persistence = persistence.toBool();
@@ -97,6 +101,10 @@ void applyEnvironment(CloudConfig &config, QStringList *warnings)
     text("NUVAPP_UPDATE_URL", &config.updateUrl);
     number("NUVAPP_PASSWORD_OPSLIMIT", &config.passwordOpsLimit, 1);
     number("NUVAPP_PASSWORD_MEMLIMIT_KIB", &config.passwordMemLimitKiB, 8);
+    text("NUVAPP_MAP_TILE_URL", &config.mapTileUrl);
+    text("NUVAPP_MAP_TILE_ATTRIBUTION", &config.mapTileAttribution);
+    number("NUVAPP_MAP_TILE_CACHE_MIB", &config.mapTileCacheMiB, 1);
+    text("NUVAPP_GEOCODER_URL", &config.geocoderUrl);
 }
 
 } // namespace

@@ -18,6 +18,14 @@ struct CloudConfig
     int passwordOpsLimit = 3; // Argon2id cost; tests lower it so they stay fast
     int passwordMemLimitKiB = 65536;
     int pollIntervalMs = 250; // how often a client looks for other processes' writes
+    // Street map tiles: a URL with {z}, {x} and {y}; empty draws the map without tiles. The
+    // attribution line is the one the tile source asks to be shown under its tiles.
+    QString mapTileUrl;
+    QString mapTileAttribution;
+    int mapTileCacheMiB = 64; // disk space the tiles downloaded may take in the data directory
+    // Reverse geocoding over the network: a URL with {lat} and {lon} answering JSON address parts;
+    // empty answers from the built-in table of places only.
+    QString geocoderUrl;
 
     // Built-in file, then <dataDir>/cloud-config.json, then NUVAPP_* environment, then arguments
     // (--hosted-dir DIR, --offline is the device's and not read here). Unreadable files keep the

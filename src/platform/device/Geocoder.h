@@ -16,7 +16,8 @@ namespace platform {
 struct GeocodedAddress
 {
     Coordinate coordinate;
-    QString thoroughfare; // street and number
+    QString thoroughfare; // the street's name (a source that gives no house number apart may include it)
+    QString subThoroughfare; // the house number, when the source gives it apart
     QString subLocality; // neighbourhood
     QString locality; // city
     QString administrativeArea; // state
@@ -35,8 +36,9 @@ public:
     virtual ~Geocoder() = default;
     virtual void reverseGeocode(const Coordinate &coordinate, QObject *context, Completion completion) = 0;
 
-    // The geocoder the application uses.
-    static std::unique_ptr<Geocoder> create();
+    // The geocoder the application uses: over the network when a URL template is configured
+    // (with the built-in table when the network cannot answer), else the built-in table alone.
+    static std::unique_ptr<Geocoder> create(const QString &networkUrlTemplate = {});
 };
 
 } // namespace platform

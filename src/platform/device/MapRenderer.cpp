@@ -1,10 +1,15 @@
 #include "platform/device/MapRenderer.h"
 
 #include "platform/device/MapMarker.h"
+#include "platform/device/MapTileSource.h"
+#include "platform/device/WebMercator.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -66,6 +71,63 @@ void MapRenderer::drawBackground(
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void MapRenderer::drawTiles(
+    QPainter &painter, const QRectF &rect, const QPointF &origin, double zoom, MapTileSource &source)
+{
+    const int z = std::clamp(int(std::lround(zoom)), 0, MapTileSource::maxZoom);
+    const double size = WebMercator::tileSize * std::pow(2.0, zoom - z);
+    const int firstX = int(std::floor(origin.x() / size));
+    const int firstY = std::max(0, int(std::floor(origin.y() / size)));
+    const int lastX = int(std::floor((origin.x() + rect.width()) / size));
+    const int lastY = std::min((1 << z) - 1, int(std::floor((origin.y() + rect.height()) / size)));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (int y = firstY; y <= lastY; ++y) {
+        for (int x = firstX; x <= lastX; ++x) {
+            // A hair wider than the tile, so scaled tiles show no seams between them.
+            const QRectF target(x * size - origin.x(), y * size - origin.y(), size + 0.5, size + 0.5);
+            const QImage image = source.tile(z, x, y);
+            if (!image.isNull()) {
+                painter.drawImage(target, image);
+                continue;
+            }
+            for (int up = 1; up <= 3 && z - up >= 0; ++up) {
+                const QImage parent = source.cachedTile(z - up, x >> up, y >> up);
+                if (parent.isNull())
+                    continue;
+                const int n = 1 << up;
+                const double part = double(parent.width()) / n;
+                const int wrapped = ((x % (1 << z)) + (1 << z)) % (1 << z);
+                const QRectF piece((wrapped % n) * part, (y % n) * part, part, part);
+                painter.drawImage(target, parent, piece);
+                break;
+            }
+        }
+    }
+    painter.restore();
+}
+
+void MapRenderer::drawAttribution(QPainter &painter, const QRectF &rect, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(false);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width() - 80);
+    const QRectF box(rect.left(), rect.bottom() - metrics.height() - 4, metrics.horizontalAdvance(shown) + 10,
+        metrics.height() + 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawRect(box);
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    painter.drawText(box, Qt::AlignCenter, shown);
+    painter.restore();
 }
 
 void MapRenderer::drawPlace(QPainter &painter, const QPointF &at, const QString &name, const MapStyle &style)

@@ -4,6 +4,7 @@
 #include "platform/app/MainQueue.h"
 #include "platform/device/MapMarker.h"
 #include "platform/device/MapRenderer.h"
+#include "platform/device/MapTileSource.h"
 #include "platform/device/WebMercator.h"
 #include "platform/ui/Theme.h"
 
@@ -127,6 +128,16 @@ void MapView::setMapStyle(const MapStyle &style)
     update();
 }
 
+void MapView::setTileSource(MapTileSource *source)
+{
+    if (tiles_)
+        disconnect(tiles_, nullptr, this, nullptr);
+    tiles_ = source;
+    if (tiles_)
+        connect(tiles_, &MapTileSource::tileArrived, this, qOverload<>(&MapView::update));
+    update();
+}
+
 void MapView::setMyLocationEnabled(bool enabled)
 {
     myLocationEnabled_ = enabled;
@@ -219,6 +230,8 @@ void MapView::paintEvent(QPaintEvent *)
     const QPointF origin
         = WebMercator::project(camera_.target, camera_.zoom) - QPointF(width() / 2.0, height() / 2.0);
     MapRenderer::drawBackground(painter, rect(), origin, camera_.zoom, style_);
+    if (tiles_)
+        MapRenderer::drawTiles(painter, rect(), origin, camera_.zoom, *tiles_);
     for (const Place &place : std::as_const(places_))
         MapRenderer::drawPlace(painter, pointForCoordinate(place.coordinate), place.name, style_);
     if (myLocationEnabled_ && myLocation_)
@@ -226,6 +239,8 @@ void MapView::paintEvent(QPaintEvent *)
     for (const QPointer<MapMarker> &marker : std::as_const(markers_))
         if (marker)
             MapRenderer::drawMarker(painter, pointForCoordinate(marker->position()), *marker);
+    if (tiles_)
+        MapRenderer::drawAttribution(painter, rect(), tiles_->attribution());
 }
 
 void MapView::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "platform/device/Coordinate.h"
 #include "platform/device/MapStyle.h"
+#include "platform/device/MapTileSource.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,6 +16,7 @@ class QVariantAnimation;
 namespace platform {
 
 class MapMarker;
+class MapTileSource;
 
 // Where the map looks: the coordinate at the centre of the view and the zoom level.
 struct MapCamera
@@ -23,8 +25,10 @@ struct MapCamera
     double zoom = 13;
 };
 
-// A map drawn by the application itself (no tiles, no network): a street grid in the colours of a
-// MapStyle, named places, markers and the device location, in the Web Mercator projection. A drag
+// A map in the Web Mercator projection: street tiles from a MapTileSource where one is given, over
+// a street grid drawn by the application itself in the colours of a MapStyle (what shows without a
+// tile source, and where a tile is not at hand, e.g. offline), with named places, markers, the
+// device location and the tile source's attribution line. A drag
 // pans the map and, once it ends, the map reports itself idle exactly once; a tap, a long press,
 // a tap on a named place and the my-location button are reported as signals.
 class MapView : public QWidget
@@ -46,6 +50,10 @@ public:
 
     void setMapStyle(const MapStyle &style);
     MapStyle mapStyle() const { return style_; }
+
+    // Tiles to draw (the map does not own the source); nullptr draws the street grid only.
+    void setTileSource(MapTileSource *source);
+    MapTileSource *tileSource() const { return tiles_; }
 
     // The device-location layer: a dot at the last known device position.
     void setMyLocationEnabled(bool enabled);
@@ -99,6 +107,7 @@ private:
 
     MapCamera camera_ { { 20.676667, -103.3475 }, 13 };
     MapStyle style_;
+    QPointer<MapTileSource> tiles_;
     QList<QPointer<MapMarker>> markers_;
     QList<Place> places_;
     bool myLocationEnabled_ = false;

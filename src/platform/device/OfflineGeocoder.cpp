@@ -1,5 +1,7 @@
 #include "platform/device/OfflineGeocoder.h"
 
+#include "platform/device/NetworkGeocoder.h"
+
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
 
@@ -12,8 +14,11 @@
 
 namespace platform {
 
-std::unique_ptr<Geocoder> Geocoder::create()
+std::unique_ptr<Geocoder> Geocoder::create(const QString &networkUrlTemplate)
 {
+    if (!networkUrlTemplate.trimmed().isEmpty())
+        return std::make_unique<NetworkGeocoder>(
+            networkUrlTemplate.trimmed(), std::make_unique<OfflineGeocoder>());
     return std::make_unique<OfflineGeocoder>();
 }
 

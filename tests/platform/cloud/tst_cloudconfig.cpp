@@ -117,6 +117,38 @@ private Q_SLOTS:
         QCOMPARE(PlacesClient::apiKey(), c.mapsApiKey);
         platform::Paths::setHostedDir({});
     }
+
+    // No tile server and no geocoding service unless one is configured: the map then draws itself
+    // and the built-in table of places answers.
+    void mapSettingsAreEmptyUntilConfigured()
+    {
+        const QList<QByteArray> names { "NUVAPP_MAP_TILE_URL", "NUVAPP_MAP_TILE_ATTRIBUTION",
+            "NUVAPP_MAP_TILE_CACHE_MIB", "NUVAPP_GEOCODER_URL" };
+        for (const QByteArray &name : names)
+            qunsetenv(name);
+        CloudConfig c = CloudConfig::load();
+        QVERIFY(c.mapTileUrl.isEmpty());
+        QVERIFY(c.mapTileAttribution.isEmpty());
+        QVERIFY(c.geocoderUrl.isEmpty());
+        QCOMPARE(c.mapTileCacheMiB, 64);
+
+        writeDataFile("{\"mapTileUrl\": \"http://127.0.0.1:1/{z}/{x}/{y}.png\", "
+                      "\"mapTileAttribution\": \"© Prueba\", \"mapTileCacheMiB\": 8, "
+                      "\"geocoderUrl\": \"http://127.0.0.1:1/r?lat={lat}&lon={lon}\"}");
+        c = CloudConfig::load();
+        QCOMPARE(c.mapTileUrl, QString("http://127.0.0.1:1/{z}/{x}/{y}.png"));
+        QCOMPARE(c.mapTileAttribution, QString("© Prueba"));
+        QCOMPARE(c.mapTileCacheMiB, 8);
+        QCOMPARE(c.geocoderUrl, QString("http://127.0.0.1:1/r?lat={lat}&lon={lon}"));
+
+        qputenv("NUVAPP_MAP_TILE_URL", "http://127.0.0.1:2/t/{z}/{x}/{y}");
+        qputenv("NUVAPP_GEOCODER_URL", "");
+        c = CloudConfig::load();
+        QCOMPARE(c.mapTileUrl, QString("http://127.0.0.1:2/t/{z}/{x}/{y}"));
+        QVERIFY(c.geocoderUrl.isEmpty());
+        for (const QByteArray &name : names)
+            qunsetenv(name);
+    }
 };
 
 NUV_TEST_MAIN(TestCloudConfig)

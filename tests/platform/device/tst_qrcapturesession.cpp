@@ -1,38 +1,22 @@
 #include "NuvTest.h"
 
 #include "platform/device/QrCaptureSession.h"
+#include "platform/device/QrImageFile.h"
 #include "platform/device/QrMetadataDelegate.h"
 #include "platform/device/QrPreviewView.h"
 #include "platform/device/SystemSound.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "QrLabelImage.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QThread>
 
+using nuvtest::labelImage;
 using platform::MachineReadableCode;
 using platform::QrCaptureSession;
 
 namespace {
-
-// A printed label as the camera would see it: the code, black on white, inside a larger frame.
-QImage labelImage(const QString &text, ZXing::BarcodeFormat format = ZXing::BarcodeFormat::QRCode)
-{
-    ZXing::MultiFormatWriter writer(format);
-    writer.setMargin(4);
-    const ZXing::BitMatrix bits
-        = writer.encode(text.toStdString(), 240, format == ZXing::BarcodeFormat::QRCode ? 240 : 80);
-    QImage image(640, 480, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const int left = (image.width() - bits.width()) / 2;
-    const int top = (image.height() - bits.height()) / 2;
-    for (int y = 0; y < bits.height(); ++y)
-        for (int x = 0; x < bits.width(); ++x)
-            if (bits.get(x, y))
-                image.setPixel(left + x, top + y, qRgb(0, 0, 0));
-    return image;
-}
 
 QImage blankFrame()
 {
@@ -153,6 +137,52 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(reader.reads.size(), 1);
         QVERIFY(!session.isRunning());
+    }
+
+    // A photographed label opened from a file: the code in it, upright whatever way the photo
+    // was stored; a picture without one gives nothing and no error; a file that is no picture
+    // gives an error naming it.
+    void readsALabelFromAnImageFile_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("error");
+        auto encoded = [](const QImage &image, const char *format) {
+            QByteArray data;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return data;
+        };
+        const QImage label = labelImage(QStringLiteral("https://etiquetas.example/eq/77?a=1#x"));
+        QTest::newRow("png label") << "label.png" << encoded(label, "PNG")
+                                   << "https://etiquetas.example/eq/77?a=1#x" << false;
+        QTest::newRow("jpeg photo turned sideways")
+            << "photo.jpg" << encoded(label.transformed(QTransform().rotate(90)), "JPG")
+            << "https://etiquetas.example/eq/77?a=1#x" << false;
+        QTest::newRow("picture without a code") << "blank.png" << encoded(blankFrame(), "PNG") << "" << false;
+        QTest::newRow("not a picture") << "notes.png" << QByteArray("no soy una imagen") << "" << true;
+    }
+    void readsALabelFromAnImageFile()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, code);
+        QFETCH(bool, error);
+        const QString path = QDir(nuvtest::freshDataDir(QStringLiteral("files"))).filePath(fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        QString message;
+        const QList<MachineReadableCode> codes = platform::QrImageFile::read(path, &message);
+        QCOMPARE(message.isEmpty(), !error);
+        if (error)
+            QVERIFY(message.contains(fileName));
+        QCOMPARE(codes.size(), code.isEmpty() ? 0 : 1);
+        if (!code.isEmpty())
+            QCOMPARE(codes.first().stringValue, std::optional<QString>(code));
     }
 
     void cameraAvailability_data()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/device/QrMetadataDelegate.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace platform {
+class QrCaptureSession;
+class QrPreviewView;
+} // namespace platform
+
+// The camera part of the QR screens: the camera picture over the whole pane, a hint, and a button
+// that reads a label from a picture file instead (a desktop has no camera; a technician can open
+// a photo of the label). Without a camera the pane says so in place of the picture. A read gives
+// the vibration and codeRead() with the label's text once; a frame whose code carries no text, or
+// empty text, is passed over and the camera goes on.
+class QrCameraPane : public QWidget, public platform::QrMetadataDelegate
+{
+    Q_OBJECT
+public:
+    explicit QrCameraPane(QWidget *parent = nullptr);
+    ~QrCameraPane() override;
+
+    // Takes the camera. No camera: the pane says so and stays usable with pictures. A camera that
+    // cannot be used: the platform's alert "Scanning not supported" and the session is dropped.
+    void setUpCamera();
+    // The camera session; null once dropped.
+    platform::QrCaptureSession *session() const { return session_.get(); }
+    bool hasCamera() const { return hasCamera_; }
+    void start();
+    void stop();
+
+    // Asks for a picture file and reads the label in it; tells the person when there is none.
+    void readFromImageFile();
+    QPushButton *imageButton() const { return imageButton_; }
+
+    void didOutputMetadataObjects(
+        platform::QrCaptureSession *session, const QList<platform::MachineReadableCode> &codes) override;
+
+Q_SIGNALS:
+    void codeRead(const QString &code);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void deliver(const QList<platform::MachineReadableCode> &codes, bool fromCamera);
+    void placeChildren();
+
+    std::unique_ptr<platform::QrCaptureSession> session_;
+    platform::QrPreviewView *preview_ = nullptr;
+    QLabel *hint_ = nullptr;
+    QLabel *noCamera_ = nullptr;
+    QWidget *frame_ = nullptr;
+    QPushButton *imageButton_ = nullptr;
+    bool hasCamera_ = false;
+    bool done_ = false;
+};

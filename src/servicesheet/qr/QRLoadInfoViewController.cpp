@@ -1,0 +1,66 @@
+#include "servicesheet/qr/QRLoadInfoViewController.h"
+
+#include "common/QrCameraPane.h"
+#include "common/ScreenStyle.h"
+#include "platform/app/Log.h"
+#include "servicesheet/qr/QrPrefill.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+QRLoadInfoViewController::QRLoadInfoViewController(QWidget *parent)
+    : ViewController(parent)
+{
+    setTitle(QStringLiteral("Leer etiqueta"));
+}
+
+QRLoadInfoViewController::~QRLoadInfoViewController() = default;
+
+void QRLoadInfoViewController::viewDidLoad()
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    pane_ = new QrCameraPane(this);
+    connect(pane_, &QrCameraPane::codeRead, this, &QRLoadInfoViewController::handleCode);
+    QPushButton *close = screenstyle::makeFloatingCloseButton(this, QStringLiteral("closeButton"), true);
+    connect(close, &QPushButton::clicked, this, [this] { dismiss(true); });
+    closeButton_ = close;
+    pane_->setGeometry(rect());
+    close->move(16, 16);
+    close->raise();
+    pane_->setUpCamera();
+}
+
+void QRLoadInfoViewController::viewWillAppear(bool)
+{
+    pane_->start();
+}
+
+void QRLoadInfoViewController::viewWillDisappear(bool)
+{
+    pane_->stop();
+}
+
+void QRLoadInfoViewController::handleCode(const QString &code)
+{
+    QrPrefill::start(code);
+    dismiss(true);
+}
+
+void QRLoadInfoViewController::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    if (pane_)
+        pane_->setGeometry(rect());
+}
+
+void QRLoadInfoViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss(true);
+        return;
+    }
+    ViewController::keyPressEvent(event);
+}

@@ -1,0 +1,125 @@
+#include "servicesheet/qr/QrPrefill.h"
+
+#include "documents/model/QrCodeKey.h"
+#include "platform/app/Log.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/DatabaseReference.h"
+#include "platform/store/UserDefaults.h"
+#include "servicesheet/model/EmpresaKey.h"
+#include "servicesheet/model/InProgressSheet.h"
+
+#include <QCoreApplication>
+
+using platform::cloud::Database;
+using platform::cloud::DataSnapshot;
+
+namespace {
+
+QString textAt(const DataSnapshot &node, const QString &key)
+{
+    const DataSnapshot child = node.childSnapshot(key);
+    return child.isString() ? child.toString() : QString();
+}
+
+// A text key of the sheet: stored, or removed when empty, as the form itself writes them.
+void store(const QString &key, const QString &value)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    if (value.isEmpty())
+        defaults.removeObject(key);
+    else
+        defaults.setValue(key, value);
+}
+
+int &running()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+QrPrefill::QrPrefill(QObject *parent)
+    : QObject(parent)
+{
+    ++running();
+}
+
+int QrPrefill::inFlight()
+{
+    return running();
+}
+
+QrPrefill *QrPrefill::start(const QString &code)
+{
+    auto *job = new QrPrefill(QCoreApplication::instance());
+    job->lookUpLink(code);
+    return job;
+}
+
+void QrPrefill::lookUpLink(const QString &code)
+{
+    const QString key = qrCodeKey(code);
+    if (key.isEmpty()) {
+        done(false);
+        return;
+    }
+    Database::database()
+        .reference()
+        .child(QStringLiteral("QRDatabase"))
+        .childKey(key)
+        .observeSingleEvent(
+            this,
+            [this](const DataSnapshot &link) {
+                const QString empresa = textAt(link, QStringLiteral("Empresa"));
+                const QString serial = textAt(link, QStringLiteral("SerialNum"));
+                if (!link.isMap() || empresa.isEmpty() || serial.isEmpty()) {
+                    qCDebug(lcSheet) << "No existe";
+                    done(false);
+                    return;
+                }
+                lookUpCompany(empresa, serial);
+            },
+            [this](const platform::cloud::CloudError &) { done(false); });
+}
+
+void QrPrefill::lookUpCompany(const QString &empresa, const QString &serial)
+{
+    Database::database()
+        .reference()
+        .child(QStringLiteral("Servicio"))
+        .childKey(empresaKey(empresa))
+        .observeSingleEvent(
+            this,
+            [this, empresa, serial](const DataSnapshot &company) {
+                const DataSnapshot info = company.childSnapshot(QStringLiteral("Informacion"));
+                if (info.isMap()) {
+                    store(InProgressSheet::Empresa, empresa);
+                    for (const QString &key :
+                        { InProgressSheet::Direccion, InProgressSheet::Estado, InProgressSheet::Ciudad,
+                            InProgressSheet::Telefono, InProgressSheet::Celular, InProgressSheet::Correo })
+                        store(key, textAt(info, key));
+                }
+                // By key, not by path: a serial number is one key, whatever characters it holds.
+                DataSnapshot equipment;
+                for (const DataSnapshot &child : company.childSnapshot(QStringLiteral("Equipos")).children())
+                    if (child.key() == serial)
+                        equipment = child;
+                if (equipment.isMap()) {
+                    store(InProgressSheet::NumSerie, serial);
+                    store(InProgressSheet::Marca, textAt(equipment, QStringLiteral("Marca")));
+                    store(InProgressSheet::Modelo, textAt(equipment, QStringLiteral("Modelo")));
+                    store(InProgressSheet::Equipo, textAt(equipment, QStringLiteral("Equipo")));
+                }
+                platform::UserDefaults::standard().setValue(InProgressSheet::QrScanData, true);
+                done(true);
+            },
+            [this](const platform::cloud::CloudError &) { done(false); });
+}
+
+void QrPrefill::done(bool stored)
+{
+    --running();
+    Q_EMIT finished(stored);
+    deleteLater();
+}

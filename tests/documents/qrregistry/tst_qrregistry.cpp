@@ -1,0 +1,273 @@
+#include "NuvTest.h"
+
+#include "QrLabelImage.h"
+#include "ScreenStage.h"
+
+#include "common/QrCameraPane.h"
+#include "common/dropdown/DropDownScroll.h"
+#include "documents/model/QrCodeKey.h"
+#include "documents/qrregistry/QrRegisterViewController.h"
+#include "documents/qrregistry/QrRegistryScreens.h"
+#include "documents/qrregistry/QrViewTableController.h"
+#include "documents/qrregistry/ScannerViewController.h"
+#include "platform/cloud/Seam.h"
+#include "platform/device/QrCaptureSession.h"
+#include "platform/device/SystemSound.h"
+#include "platform/ui/StyledButton.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+
+using namespace nuvtest;
+using platform::QrCaptureSession;
+
+namespace {
+
+const QString webLabel = QStringLiteral("https://etiquetas.example/eq/77?a=1#x");
+
+QVariantMap equipment(const QString &type, const QString &qr = {})
+{
+    QVariantMap map { { "Marca", "Mindray" }, { "Modelo", "BC-30" }, { "Equipo", type } };
+    if (!qr.isEmpty())
+        map.insert(QStringLiteral("QR"), qr);
+    return map;
+}
+
+// Company A.B with two equipment: 77 (labelled EQ-77, two services) and 88 (no label yet).
+void putRegistry()
+{
+    QVariantMap first = equipment(QStringLiteral("Analizador"), QStringLiteral("EQ-77"));
+    first.insert(QStringLiteral("Servicios"),
+        QVariantMap { { "0007", QVariantMap { { "Fecha", "5:3:2020" }, { "Hora", "9:7" }, { "ID", "u1" } } },
+            { "0012", QVariantMap { { "Fecha", "18:11:2021" }, { "Hora", "16:45" }, { "ID", "u1" } } } });
+    QVERIFY(putValue(QStringLiteral("/Servicio/A:B"),
+        QVariantMap { { "Informacion", QVariantMap { { "Ciudad", "Guadalajara" } } },
+            { "Equipos",
+                QVariantMap { { "77", first }, { "88", equipment(QStringLiteral("Centrífuga")) } } } }));
+    QVERIFY(putValue(
+        QStringLiteral("/QRDatabase/EQ-77"), QVariantMap { { "Empresa", "A.B" }, { "SerialNum", "77" } }));
+}
+
+struct Registry
+{
+    ScreenStage stage { QStringLiteral("ServicioViewController") };
+    ScannerViewController *scanner = nullptr;
+
+    Registry()
+    {
+        registerQrRegistryScreens(stage.board);
+        stage.host->performSegue(QStringLiteral("ToQrCam"), stage.host);
+        scanner = stage.waitFor<ScannerViewController>();
+    }
+
+    void scan(const QString &label) { scanner->cameraPane()->session()->feedFrame(labelImage(label)); }
+
+    // Picks an option of a drop-down field as a person does: opens its list and taps the row.
+    static void pick(DropDownScroll *field, const QString &option)
+    {
+        QTRY_VERIFY(field->isEnabled() && field->optionArray().contains(option));
+        field->touchAction();
+        QTRY_VERIFY(field->table());
+        QListView *list = field->table();
+        const int row = int(field->dataArray().indexOf(option));
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE(field->text(), option);
+    }
+
+    QrRegisterViewController *openRegistration(const QString &label)
+    {
+        scan(label);
+        if (!QTest::qWaitFor([] { return platform::AlertView::visible() != nullptr; }))
+            return nullptr;
+        platform::AlertView::visible()->pressButton(QStringLiteral("Sí"));
+        return stage.waitFor<QrRegisterViewController>();
+    }
+
+    void choose(QrRegisterViewController *screen, const QString &company, const QString &serial)
+    {
+        pick(screen->BuscarEmpresa, company);
+        pick(screen->NSerieDropDw, serial);
+        QTRY_VERIFY(!screen->DetailLbl1->text().isEmpty());
+    }
+};
+
+} // namespace
+
+class TestQrRegistry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        freshScreenDevice();
+        QrCaptureSession::setTestCamera(QrCaptureSession::TestCamera::Present);
+        platform::SystemSound::resetCount();
+    }
+
+    // A label tied to an equipment lists that equipment's services; each card leads to its PDF.
+    void aKnownLabelListsItsEquipmentsServices()
+    {
+        putRegistry();
+        Registry r;
+        r.scan(QStringLiteral("EQ-77"));
+        auto *list = r.stage.waitFor<QrViewTableController>();
+        QVERIFY(list);
+        QCOMPARE(platform::SystemSound::playCount(), 1);
+        QCOMPARE(list->EmpQR, QStringLiteral("A.B"));
+        QCOMPARE(list->SerQR, QStringLiteral("77"));
+        QTRY_COMPARE(list->rowCount(), 2);
+        QCOMPARE(list->Fecha, QStringList({ "5/3/2020", "18/11/2021" }));
+        QCOMPARE(list->Hora, QStringList({ "9:7", "16:45" }));
+        QCOMPARE(list->Filename.first(), QStringLiteral("A.B/77/NUV_5-3-2020_9-7"));
+        const QList<QPushButton *> cards = list->findChildren<QPushButton *>(QStringLiteral("QrCell"));
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(
+            cards.first()->findChild<QLabel *>(QStringLiteral("Foliolbl"))->text(), QStringLiteral("0007"));
+
+        // A service added while the list is shown is listed once, with the others.
+        QVERIFY(putValue(QStringLiteral("/Servicio/A:B/Equipos/77/Servicios/0013"),
+            QVariantMap { { "Fecha", "2:1:2022" }, { "Hora", "8:30" }, { "ID", "u1" } }));
+        QTRY_COMPARE(list->rowCount(), 3);
+
+        QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("DissBtn")), Qt::LeftButton);
+        QVERIFY(r.stage.backAtHost());
+    }
+
+    // An unknown label is kept for registration and the technician is asked; "No" closes.
+    void anUnknownLabelAsksToRegisterIt()
+    {
+        putRegistry();
+        Registry r;
+        r.scan(webLabel);
+        QTRY_COMPARE(
+            alertSummary(), QStringLiteral("Nuevo QR encontrado|¿Desea registarlo?|QrAlert1xy|No,Sí"));
+        QCOMPARE(storedText(QStringLiteral("QrReaded")), qrCodeKey(webLabel));
+        QVERIFY(r.scanner->blurView() && r.scanner->blurView()->isVisible());
+        platform::AlertView::visible()->pressButton(QStringLiteral("No"));
+        QVERIFY(r.stage.backAtHost());
+    }
+
+    // The registration of a new label, of a web-address label and of a label for an equipment
+    // that has one: the equipment's "QR" and the link are stored together, the old link stays.
+    void registeringALabel_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("new label, equipment without one")
+            << "EQ-88"
+            << "88"
+            << "Asociar Qr|¿Desea asociar QR para Centrífuga de A:B?|QrAlert1xy|No,Sí";
+        QTest::newRow("web-address label")
+            << webLabel << "88"
+            << "Asociar Qr|¿Desea asociar QR para Centrífuga de A:B?|QrAlert1xy|No,Sí";
+        QTest::newRow("equipment that has one")
+            << "EQ-77B"
+            << "77"
+            << "Sustituir Qr|¿Desea sustituir QR para Analizador de A:B?|ExMark1xy|No,Sí";
+    }
+    void registeringALabel()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, serial);
+        QFETCH(QString, prompt);
+        putRegistry();
+        Registry r;
+        QrRegisterViewController *screen = r.openRegistration(label);
+        QVERIFY(screen);
+        QCOMPARE(screen->codeLabel->text(), label);
+        QVERIFY(screen->AsociarBtn->isHidden());
+        r.choose(screen, QStringLiteral("A.B"), serial);
+        QTest::mouseClick(screen->AsociarBtn, Qt::LeftButton);
+        QTRY_COMPARE(alertSummary(), prompt);
+        platform::AlertView::visible()->pressButton(QStringLiteral("Sí"));
+        QVERIFY(r.stage.backAtHost());
+
+        const QString key = qrCodeKey(label);
+        QCOMPARE(readValue(QStringLiteral("/Servicio/A:B/Equipos/%1/QR").arg(serial)).toString(), key);
+        QCOMPARE(readValue(QStringLiteral("/QRDatabase/") + key),
+            QVariant(QVariantMap { { "Empresa", "A.B" }, { "SerialNum", serial } }));
+        // The rest of the equipment stays, and so does the old label's link.
+        QCOMPARE(readValue(QStringLiteral("/Servicio/A:B/Equipos/%1/Marca").arg(serial)).toString(),
+            QStringLiteral("Mindray"));
+        QVERIFY(readValue(QStringLiteral("/QRDatabase/EQ-77")).isValid());
+
+        // The new label is found from now on.
+        r.stage.host->performSegue(QStringLiteral("ToQrCam"), r.stage.host);
+        ScannerViewController *again = r.stage.waitFor<ScannerViewController>();
+        QVERIFY(again);
+        again->cameraPane()->session()->feedFrame(labelImage(label));
+        auto *list = r.stage.waitFor<QrViewTableController>();
+        QVERIFY(list);
+        QCOMPARE(list->SerQR, serial);
+    }
+
+    // A label tied to another equipment stays with it; the label the equipment has already asks
+    // nothing; offline nothing is tried; a failed write says so and the screen stays.
+    void registrationRefusals_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("label already in use")
+            << "88"
+            << "in use"
+            << "Etiqueta en uso|Esta etiqueta ya está registrada para el equipo 77 de "
+               "A.B.|ExMark1xy|Ok";
+        QTest::newRow("the equipment's own label") << "77"
+                                                   << "in use"
+                                                   << "";
+        QTest::newRow("offline") << "88"
+                                 << "offline"
+                                 << "Sin Internet|Intenta de nuevo más tarde|conexion_nube|Ok";
+        QTest::newRow("write fails") << "88"
+                                     << "fails"
+                                     << "No se pudo registrar|La etiqueta no se guardó. Intenta de nuevo más "
+                                        "tarde.|ExMark1xy|Ok";
+    }
+    void registrationRefusals()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QString, case_);
+        QFETCH(QString, shown);
+        putRegistry();
+        Registry r;
+        // The label the registration screen is for: the equipment 77's own label, as if the
+        // scanner had found it unknown a moment before another device registered it.
+        const QString label
+            = case_ == QLatin1String("in use") ? QStringLiteral("EQ-77") : QStringLiteral("EQ-NEW");
+        platform::UserDefaults::standard().setValue(QStringLiteral("QrReaded"), label);
+        r.stage.host->dismiss(false);
+        QVERIFY(r.stage.backAtHost());
+        auto *screen = qobject_cast<QrRegisterViewController *>(
+            r.stage.board.instantiateViewController(QStringLiteral("QrRegister")));
+        r.stage.host->present(screen, false);
+        QVERIFY(r.stage.waitFor<QrRegisterViewController>());
+        r.choose(screen, QStringLiteral("A.B"), serial);
+        if (case_ == QLatin1String("offline"))
+            platform::Connectivity::instance().setAirplaneMode(true);
+        QTest::mouseClick(screen->AsociarBtn, Qt::LeftButton);
+        if (shown.isEmpty()) {
+            QTRY_COMPARE(screen->decisions, 1);
+            QCOMPARE(alertSummary(), QString());
+            return;
+        }
+        if (case_ == QLatin1String("fails")) {
+            QTRY_VERIFY(alertSummary().startsWith(QStringLiteral("Asociar Qr|")));
+            platform::cloud::Database::seam().failNext(platform::cloud::CloudError::make(
+                platform::cloud::CloudError::WriteFailed, QStringLiteral("caída")));
+            platform::AlertView::visible()->pressButton(QStringLiteral("Sí"));
+        }
+        QTRY_COMPARE(alertSummary(), shown);
+        QCOMPARE(r.stage.waitFor<QrRegisterViewController>(), screen);
+        platform::Connectivity::instance().setAirplaneMode(false);
+        QCOMPARE(readValue(QStringLiteral("/Servicio/A:B/Equipos/88/QR")), QVariant());
+        QCOMPARE(readValue(QStringLiteral("/QRDatabase/EQ-77/SerialNum")).toString(), QStringLiteral("77"));
+    }
+};
+
+NUV_TEST_MAIN(TestQrRegistry)
+#include "tst_qrregistry.moc"
