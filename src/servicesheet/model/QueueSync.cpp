@@ -1,16 +1,14 @@
 #include "servicesheet/model/QueueSync.h"
 
-#include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/Database.h"
 #include "servicesheet/model/FolioCounter.h"
 #include "servicesheet/model/FolioNumber.h"
+#include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/StoredQueue.h"
 #include "servicesheet/model/UploadQueue.h"
-
-#include <QFileInfo>
 
 using platform::MainQueue;
 
@@ -125,7 +123,7 @@ void QueueSync::leaveQueue()
         qCWarning(lcSheet) << done_.size() - found << "sent sheets were no longer queued";
     for (const Folio_S &record : uploaded_) {
         QString why;
-        if (QFileInfo::exists(record.URL_S) && !platform::FileOps::removeFile(record.URL_S, &why))
+        if (!SheetFileName::removeLocalPdf(record.URL_S, &why))
             qCWarning(lcSheet) << "uploaded PDF left on the device:" << why;
     }
 }

@@ -1,10 +1,12 @@
 #include "servicesheet/model/SheetFileName.h"
 
 #include "platform/app/Clock.h"
+#include "platform/app/FileOps.h"
 #include "platform/app/Paths.h"
 #include "servicesheet/model/EmpresaKey.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 SheetFileName::SheetFileName(const QDateTime &moment)
@@ -76,6 +78,20 @@ QString SheetFileName::uniqueLocalPdfPath(const QString &fileName, QString *erro
     }
     folder.setAutoRemove(false);
     return folder.path() + QLatin1Char('/') + fileName + QStringLiteral(".pdf");
+}
+
+bool SheetFileName::removeLocalPdf(const QString &path, QString *error)
+{
+    if (QFileInfo::exists(path) && !platform::FileOps::removeFile(path, error))
+        return false;
+    // Only a sheet's own folder directly in the documents directory goes, and only when empty.
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    const QString documents = QDir(platform::Paths::documentsDir()).absolutePath();
+    if (folder.dirName().startsWith(QLatin1String("hoja-"))
+        && QFileInfo(folder.absolutePath()).absolutePath() == documents)
+        QDir(documents).rmdir(folder.dirName()); // fails, as it should, while anything is inside
+    return true;
 }
 
 QString SheetFileName::renderedPagePath(int page)

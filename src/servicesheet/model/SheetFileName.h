@@ -30,6 +30,10 @@ public:
     // (the name the file store and the document screens know), never a local file. Empty, with
     // *error set, when the folder cannot be made.
     static QString uniqueLocalPdfPath(const QString &fileName, QString *error = nullptr);
+    // Deletes a sheet's local PDF once the hosted services hold it (a file already gone is no
+    // error), then the folder of its own that uniqueLocalPdfPath made, if nothing else is in it.
+    // False, with *error set, when the file stays.
+    static bool removeLocalPdf(const QString &path, QString *error = nullptr);
     // The rendered pages: <documents>/Page1.pdf (the sheet) and Page2.pdf (the photo annex).
     static QString renderedPagePath(int page);
 

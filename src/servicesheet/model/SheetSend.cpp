@@ -1,15 +1,13 @@
 #include "servicesheet/model/SheetSend.h"
 
-#include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
 #include "platform/cloud/Database.h"
 #include "servicesheet/model/FolioCounter.h"
 #include "servicesheet/model/FolioNumber.h"
 #include "servicesheet/model/InProgressSheet.h"
+#include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/UploadQueue.h"
-
-#include <QFileInfo>
 
 SheetSend::SheetSend(QObject *parent)
     : QObject(parent)
@@ -45,7 +43,7 @@ void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, c
     }
     InProgressSheet::clear();
     QString why;
-    if (QFileInfo::exists(o.record.URL_S) && !platform::FileOps::removeFile(o.record.URL_S, &why))
+    if (!SheetFileName::removeLocalPdf(o.record.URL_S, &why))
         qCWarning(lcSheet) << "sent PDF left on the device:" << why;
 
     // The counter goes last and never holds the send back for long: the sheet is already stored,

@@ -6,8 +6,10 @@
 #include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
+#include "platform/cloud/Auth.h"
 #include "platform/cloud/Database.h"
 #include "platform/ui/Assets.h"
+#include "platform/ui/ShareSheet.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
 #include "platform/web/PdfView.h"
@@ -16,11 +18,13 @@
 #include "servicesheet/model/FolioNumbering.h"
 #include "servicesheet/model/ServiceSheetValues.h"
 #include "servicesheet/model/SheetFileName.h"
+#include "servicesheet/model/SheetSend.h"
 #include "servicesheet/preview/SheetPdf.h"
 #include "shell/OrientationLock.h"
 #include "technician/SignatureText.h"
 #include "technician/TechnicianIdentity.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -375,20 +379,162 @@ void WebViewController::firmaCliente()
     performSegue(QLatin1String(servicesheetscreens::toFirmaCliente), this);
 }
 
+Folio_S WebViewController::sheetRecord() const
+{
+    using K = InProgressSheet;
+    Folio_S r;
+    r.Filename = fileNameFb;
+    r.FolioDef_S = FolioDef;
+    r.URL_S = URLpath;
+    r.Empresa_S = sheet.text(K::Empresa);
+    r.Direccion_S = sheet.text(K::Direccion);
+    r.Estado_S = sheet.text(K::Estado);
+    r.Ciudad_S = sheet.text(K::Ciudad);
+    r.Telefono_S = sheet.text(K::Telefono);
+    r.Celular_S = sheet.text(K::Celular);
+    r.Correo_S = sheet.text(K::Correo);
+    r.NumSerie_S = sheet.text(K::NumSerie);
+    r.Marca_S = sheet.text(K::Marca);
+    r.Modelo_S = sheet.text(K::Modelo);
+    r.Equpo_S = sheet.text(K::Equipo);
+    r.Preventivo_S = sheet.boolean(K::Preventivo);
+    r.Correctivo_S = sheet.boolean(K::Correctivo);
+    r.Diagnostico_S = sheet.boolean(K::Diagnostico);
+    r.Otro_S = sheet.boolean(K::Otro);
+    r.Fecha_S = fecha_D;
+    r.Hora_S = hora_D;
+    return r;
+}
+
 void WebViewController::confirmAndSend()
 {
-    // Sending (share, records, upload, counter) takes over here.
-    qCDebug(lcSheet) << "send asked for" << FolioDef << URLpath;
+    if (sending_)
+        return;
+    if (WKPDFURL.isValid()) {
+        QFile pdf(WKPDFURL.toLocalFile());
+        if (pdf.open(QIODevice::ReadOnly))
+            qCDebug(lcSheet) << "sending" << pdf.size() << "bytes of" << pdf.fileName();
+        else
+            qCWarning(lcSheet) << "the sheet's PDF cannot be read:" << pdf.errorString();
+    }
+    if (!InProgressSheet::readText(InProgressSheet::FirmaCliente).isEmpty()) {
+        checkConnectionAndSend();
+        return;
+    }
+    showAlert(this, QStringLiteral("Advertencia"),
+        QStringLiteral("¿Seguro que desea enviar el documento sin la firma del cliente?"),
+        QStringLiteral("Wrong_pen1xy"),
+        { closingAction(QStringLiteral("No")), { QStringLiteral("¡Seguro!"), [self = QPointer(this)] {
+                                                    if (self)
+                                                        self->checkConnectionAndSend();
+                                                } } });
 }
 
 void WebViewController::checkConnectionAndSend()
 {
-    // Reads the connection once and shares the PDF or offers to keep the sheet on the device.
-    qCDebug(lcSheet) << "connection check asked for" << FolioDef;
+    // A second press while the connection is read must not share the sheet twice.
+    if (sending_ || !pdfReady_)
+        return;
+    sending_ = true;
+    ref.root()
+        .child(QStringLiteral(".info/connected"))
+        .observeSingleEvent(
+            this, [this](const platform::cloud::DataSnapshot &snapshot) { shareOrQueue(snapshot.value()); },
+            [this](const platform::cloud::CloudError &error) {
+                qCWarning(lcSheet) << "connection state not read:" << error.message;
+                shareOrQueue({});
+            });
+}
+
+void WebViewController::shareOrQueue(const QVariant &connected)
+{
+    if (connected.typeId() == QMetaType::Bool && connected.toBool()) {
+        qCDebug(lcSheet) << "connected";
+        if (URLpath.isEmpty() || !WKPDFURL.isValid()) {
+            sending_ = false;
+            return;
+        }
+        const QStringList excluded { platform::ShareSheet::activityAddToReadingList,
+            platform::ShareSheet::activityAssignToContact, platform::ShareSheet::activitySaveToCameraRoll };
+        if (!platform::ShareSheet::present({ QUrl::fromLocalFile(URLpath) }, excluded, enviarBtn,
+                [this](bool completed) { shareCompleted(completed); }))
+            sending_ = false;
+        return;
+    }
+    qCDebug(lcSheet) << "not connected";
+    showAlert(this, QStringLiteral("Sin internet"),
+        QStringLiteral("No se pudo establecer conexión con el servidor, los archivos se guardarán "
+                       "localmente"),
+        QStringLiteral("conexion_nube"),
+        { { QStringLiteral("Cancelar"),
+              [self = QPointer(this)] {
+                  if (self)
+                      self->sending_ = false;
+              } },
+            { QStringLiteral("Ok"), [self = QPointer(this)] {
+                 if (self)
+                     self->saveOffline();
+             } } });
+}
+
+void WebViewController::shareCompleted(bool completed)
+{
+    if (!completed) {
+        // Nothing was shared: nothing is sent and the technician may try again.
+        sending_ = false;
+        return;
+    }
+    enviarBtn->setEnabled(false);
+    SignatureButton->setEnabled(false);
+    DissmissButton->setEnabled(false);
+    // The send advances the counter this preview watches: no new folio may rebuild (and so rewrite)
+    // the PDF of a sheet that is leaving.
+    if (numbering_)
+        numbering_->stop();
+    ++generation_;
+
+    const QString uid = platform::cloud::Auth::auth().currentUser()
+        ? platform::cloud::Auth::auth().currentUser()->uid()
+        : QString();
+    send_ = new SheetSend(this);
+    connect(send_, &SheetSend::finished, this,
+        [this](const SheetSend::Outcome &outcome) { sendFinished(outcome.sent, outcome.message); });
+    send_->send(sheetRecord(), uid, nextFolio);
+}
+
+void WebViewController::sendFinished(bool sent, const QString &message)
+{
+    Q_EMIT sheetSent(sent);
+    if (sent) {
+        closeToServicesHome();
+        return;
+    }
+    // The sheet is queued with its PDF; the technician learns why before the screens close.
+    showAlert(this, QStringLiteral("Error"), message, QStringLiteral("problem"),
+        { { QStringLiteral("OK"), [self = QPointer(this)] {
+               if (self)
+                   self->closeToServicesHome();
+           } } });
 }
 
 void WebViewController::saveOffline()
 {
-    // Keeps the sheet in the upload queue with its PDF at URLpath.
-    qCDebug(lcSheet) << "offline save asked for" << FolioDef;
+    if (numbering_)
+        numbering_->stop();
+    ++generation_;
+    SheetSend::saveOffline(sheetRecord());
+    qCDebug(lcSheet) << "sheet kept on the device:" << FolioDef;
+    Q_EMIT sheetSent(false);
+    closeToServicesHome();
+}
+
+void WebViewController::closeToServicesHome()
+{
+    // The form presented this preview; whoever presented the form closes both at once.
+    ViewController *form = presentingViewController();
+    ViewController *home = form ? form->presentingViewController() : nullptr;
+    if (home)
+        home->dismiss(true);
+    else
+        dismiss(true);
 }

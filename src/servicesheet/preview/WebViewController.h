@@ -2,6 +2,7 @@
 
 #include "platform/cloud/DatabaseReference.h"
 #include "platform/ui/ViewController.h"
+#include "servicesheet/model/Folio_S.h"
 #include "servicesheet/model/InProgressSheet.h"
 #include "servicesheet/model/ServiceRecords.h"
 #include "servicesheet/model/SheetPlaceholders.h"
@@ -18,6 +19,7 @@
 class FolioNumbering;
 struct FolioAssignment;
 class QLabel;
+class SheetSend;
 class QToolButton;
 
 namespace platform {
@@ -92,6 +94,12 @@ public:
 
     // The stored PDF is the latest build's.
     bool isPdfReady() const { return pdfReady_; }
+    // A send is under way: from the connection check until the sheet has gone (or the technician
+    // turned back).
+    bool isSending() const { return sending_; }
+
+    // The sheet as the upload queue keeps it: the sheet's values, its names and its folio.
+    Folio_S sheetRecord() const;
 
 public Q_SLOTS:
     // Back to the form.
@@ -101,9 +109,11 @@ public Q_SLOTS:
     // Opens the client's name and signature screen.
     void firmaCliente();
 
-    // Where sending takes over. For now they only say on the console that they ran.
+    // Asks first when the client has not signed, then checks the connection.
     virtual void confirmAndSend();
+    // Reads the connection once: online the PDF is shared, offline the sheet may stay on the device.
     virtual void checkConnectionAndSend();
+    // Keeps the sheet in the upload queue with its PDF at URLpath and returns to the services home.
     virtual void saveOffline();
 
 Q_SIGNALS:
@@ -111,6 +121,8 @@ Q_SIGNALS:
     void pdfBuilt(const QString &path);
     // A build failed; the technician has been told.
     void pdfFailed(const QString &reason);
+    // The sheet left the preview: sent, or kept on the device (queued).
+    void sheetSent(bool sent);
 
 protected:
     // Makes `records` from the sheet, its folio and its date and time texts.
@@ -126,6 +138,10 @@ private:
     void failBuild(const QString &reason);
     void setSendingEnabled(bool on);
     void startOver();
+    void shareOrQueue(const QVariant &connected);
+    void shareCompleted(bool completed);
+    void sendFinished(bool sent, const QString &message);
+    void closeToServicesHome();
 
     QString sheetTemplate_;
     QString annexTemplate_;
@@ -135,4 +151,6 @@ private:
     QPointer<FolioNumbering> numbering_;
     quint64 generation_ = 0;
     bool pdfReady_ = false;
+    bool sending_ = false;
+    QPointer<SheetSend> send_;
 };

@@ -36,8 +36,10 @@ class TestQueueSync : public QObject
         QSignalSpy progress(&sync, &QueueSync::progress);
         if (sync.start() != QueueSync::Start::Started)
             return { {}, {}, {}, QStringLiteral("not started") };
+        // Real time long enough for a loaded machine: moving the clock too early times out a step
+        // that was only slow, and the case then tests a failure it did not ask for.
         for (int i = 0; i < 20 && finished.isEmpty(); ++i) {
-            if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 300))
+            if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 2000))
                 platform::Clock::advance(SheetDelivery::stepTimeoutMs);
         }
         if (steps) {

@@ -1,0 +1,294 @@
+#include "PreviewFixture.h"
+
+#include "platform/cloud/Storage.h"
+#include "platform/cloud/backend/FileStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/ShareSheet.h"
+#include "platform/ui/StyledButton.h"
+#include "servicesheet/model/Folio_S.h"
+#include "servicesheet/model/PendingQueue.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace previewtest;
+
+// Sending a finished sheet from its preview, as the technician does it: the warning when the client
+// has not signed, the share sheet while online, the offer to keep the sheet on the device while
+// offline, and where the sheet ends up each time.
+class TestSheetSending : public QObject
+{
+    Q_OBJECT
+
+    Preview preview;
+    QPointer<ViewController> form; // stands for the form, which presents the preview
+    QPointer<WebViewController> screen;
+    QString pdfPath;
+
+    // The preview as the form opens it, once its PDF is built.
+    bool openBuilt()
+    {
+        sampleSheet().saveAll();
+        form = new ViewController;
+        preview.app->front()->present(form, false);
+        screen = qobject_cast<WebViewController *>(
+            preview.app->board.instantiateViewController(QLatin1String(servicesheetscreens::webView)));
+        if (!screen)
+            return false;
+        form->present(screen, false);
+        QSignalSpy built(screen, &WebViewController::pdfBuilt);
+        if (!waitForBuilds(built, 1))
+            return false;
+        pdfPath = screen->URLpath;
+        return screen->enviarBtn->isEnabled();
+    }
+
+    static void setClientSignature(const QString &text)
+    {
+        platform::UserDefaults::standard().setValue(InProgressSheet::FirmaCliente, text);
+    }
+
+    void pressEnviar() { QTest::mouseClick(screen->enviarBtn, Qt::LeftButton); }
+
+    static QByteArray storedPdf()
+    {
+        FileStore files(Paths::hostedDir());
+        QByteArray contents;
+        files.read(sheetStoragePath(QStringLiteral("Hospital Civil"), QStringLiteral("SN-4471"),
+                       QStringLiteral("NUV_7-3-2019_9-5")),
+            &contents);
+        return contents;
+    }
+
+    static QVariant serviceEntry()
+    {
+        return get(QStringLiteral("Servicio/Hospital Civil/Equipos/SN-4471/Servicios/JP0042"));
+    }
+
+    // The services home is in front again: the preview and the form closed together.
+    bool backHome() const
+    {
+        return QTest::qWaitFor([&] { return !screen && !form; }, 10000)
+            && !preview.app->front()->presentedViewController();
+    }
+
+    // The sheet, its PDF and the preview are all as before the press.
+    void verifyNothingSent()
+    {
+        QVERIFY(screen);
+        QVERIFY(screen->enviarBtn->isEnabled());
+        QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
+        QVERIFY(QFileInfo::exists(pdfPath));
+        QVERIFY(!serviceEntry().isValid());
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(get(QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio")), QVariant("41"));
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(preview.start()); }
+    void cleanup()
+    {
+        if (AlertView *a = shelltest::alert())
+            a->pressButton(a->buttonTitles().value(0));
+        if (ShareSheet *s = ShareSheet::visible())
+            s->pressActivity(QStringLiteral("Cancelar"));
+        preview.app.reset();
+        ShareSheet::resetSaveLocationProvider();
+        Storage::resetForTests();
+        Connectivity::instance().setAirplaneMode(false);
+        TechnicianSession::end();
+        FileOps::resetFailures();
+    }
+
+    // Without the client's signature the technician is asked first; an empty signature is none.
+    void missingClientSignatureAsksFirst_data()
+    {
+        QTest::addColumn<bool>("emptySignature");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("shares");
+        QTest::newRow("none, No") << false << "No" << false;
+        QTest::newRow("none, sure") << false << "¡Seguro!" << true;
+        QTest::newRow("empty, No") << true << "No" << false;
+        QTest::newRow("empty, sure") << true << "¡Seguro!" << true;
+    }
+
+    void missingClientSignatureAsksFirst()
+    {
+        QFETCH(bool, emptySignature);
+        QFETCH(QString, answer);
+        QFETCH(bool, shares);
+        QVERIFY(openBuilt());
+        if (emptySignature)
+            setClientSignature(QString());
+        pressEnviar();
+        QTRY_COMPARE(shelltest::alertSummary(),
+            QStringLiteral("Advertencia|¿Seguro que desea enviar el documento sin la firma del cliente?|"
+                           "Wrong_pen1xy|No,¡Seguro!"));
+        QVERIFY(shelltest::alert()->pressButton(answer));
+        if (shares) {
+            QTRY_VERIFY(ShareSheet::visible());
+            QCOMPARE(ShareSheet::visible()->items(), QList<QUrl>({ QUrl::fromLocalFile(pdfPath) }));
+            for (const QString &excluded : { ShareSheet::activityAddToReadingList,
+                     ShareSheet::activityAssignToContact, ShareSheet::activitySaveToCameraRoll })
+                QVERIFY(ShareSheet::visible()->excludedActivityTypes().contains(excluded));
+        } else {
+            QTRY_VERIFY(!shelltest::alert());
+            settle();
+            QVERIFY(!ShareSheet::visible());
+            verifyNothingSent();
+        }
+    }
+
+    // A share the technician cancels sends nothing; the preview stays and can send again.
+    void cancelledShareSendsNothing()
+    {
+        QVERIFY(openBuilt());
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+        QVERIFY(!shelltest::alert()); // signed: no warning
+        QVERIFY(ShareSheet::visible()->pressActivity(QStringLiteral("Cancelar")));
+        QTRY_VERIFY(!ShareSheet::visible());
+        settle();
+        verifyNothingSent();
+        QVERIFY(!screen->isSending());
+
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+    }
+
+    // A completed share records the service, stores its PDF, advances the counter, clears the sheet
+    // and its local files, and returns to the services home. A double press shares once.
+    void completedShareSendsTheSheet()
+    {
+        QVERIFY(openBuilt());
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida.pdf"));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+        const QByteArray pdf = [this] {
+            QFile f(pdfPath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!pdf.isEmpty());
+
+        pressEnviar();
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+        settle();
+        QCOMPARE(preview.app->window->findChildren<ShareSheet *>().size(), 1);
+        QSignalSpy sentSpy(screen.data(), &WebViewController::sheetSent);
+        QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+        QTRY_VERIFY(screen->isSending() && !screen->enviarBtn->isEnabled());
+        QVERIFY(!screen->SignatureButton->isEnabled());
+        QVERIFY(!screen->DissmissButton->isEnabled());
+
+        QVERIFY(backHome());
+        QCOMPARE(sentSpy.size(), 1);
+        QCOMPARE(sentSpy.first().first().toBool(), true);
+        const QVariantMap entry = serviceEntry().toMap();
+        QCOMPARE(entry.value(QStringLiteral("Fecha")), QVariant("7:3:2019"));
+        QCOMPARE(entry.value(QStringLiteral("ID")), QVariant(preview.uid));
+        QCOMPARE(storedPdf(), pdf);
+        QCOMPARE(get(QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio")), QVariant("42"));
+        QVERIFY(InProgressSheet::readText(InProgressSheet::Empresa).isEmpty());
+        QVERIFY(!UploadQueue::isPresent());
+        // The sheet's PDF and the folder made for it are gone; nothing wrote it back.
+        settle();
+        QVERIFY(!QFileInfo::exists(pdfPath));
+        QVERIFY(!QFileInfo::exists(QFileInfo(pdfPath).absolutePath()));
+        QVERIFY(QFileInfo::exists(Paths::documentsDir()));
+        QFile::remove(copy);
+    }
+
+    // The upload fails after the share: the sheet goes to the queue with its PDF and the
+    // technician is told before the screens close.
+    void failedUploadQueuesTheSheet()
+    {
+        QVERIFY(openBuilt());
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-2.pdf"));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+        Storage::seam().failNext(CloudError::make(CloudError::PermissionDenied, "refused by the test"));
+
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+        QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+        QTRY_VERIFY(shelltest::alert());
+        QVERIFY2(shelltest::alert()->description().contains(QStringLiteral("No se pudo subir el PDF")),
+            qPrintable(shelltest::alertSummary()));
+        QVERIFY(shelltest::alert()->description().contains(QStringLiteral("Se guardó en el dispositivo")));
+        QVERIFY(screen); // still there while the technician reads
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("OK")));
+        QVERIFY(backHome());
+
+        QCOMPARE(UploadQueue::records().size(), 1);
+        QCOMPARE(UploadQueue::records().last().FolioDef_S, QStringLiteral("JP0042"));
+        QCOMPARE(PendingQueue::records(), UploadQueue::records());
+        QVERIFY(QFileInfo::exists(pdfPath));
+        QVERIFY(storedPdf().isEmpty());
+        QVERIFY(InProgressSheet::readText(InProgressSheet::Empresa).isEmpty());
+        QCOMPARE(get(QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio")), QVariant("41"));
+        QFile::remove(copy);
+    }
+
+    // Offline the technician may keep the sheet on the device; "Cancelar" changes nothing.
+    void offlineOffersToKeepTheSheet_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Cancelar") << "Cancelar";
+        QTest::newRow("Ok") << "Ok";
+    }
+
+    void offlineOffersToKeepTheSheet()
+    {
+        QFETCH(QString, answer);
+        QVERIFY(openBuilt());
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        Folio_S earlier;
+        earlier.Filename = QStringLiteral("NUV_6-3-2019_8-0");
+        earlier.FolioDef_S = QStringLiteral("JP0030");
+        UploadQueue::appendOffline(earlier);
+        Connectivity::instance().setAirplaneMode(true);
+
+        pressEnviar();
+        QTRY_COMPARE(shelltest::alertSummary(),
+            QStringLiteral("Sin internet|No se pudo establecer conexión con el servidor, los archivos se "
+                           "guardarán localmente|conexion_nube|Cancelar,Ok"));
+        QVERIFY(shelltest::alert()->pressButton(answer));
+
+        if (answer == QLatin1String("Cancelar")) {
+            QTRY_VERIFY(!shelltest::alert());
+            settle();
+            QVERIFY(screen && screen->enviarBtn->isEnabled() && !screen->isSending());
+            QCOMPARE(UploadQueue::records().size(), 1);
+            QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
+            pressEnviar(); // and the technician can try again
+            QTRY_VERIFY(shelltest::alert());
+            return;
+        }
+
+        QVERIFY(backHome());
+        const QList<Folio_S> queued = UploadQueue::records();
+        QCOMPARE(queued.size(), 2);
+        QCOMPARE(PendingQueue::records(), queued);
+        const Folio_S &r = queued.last();
+        QCOMPARE(r.Filename, QStringLiteral("NUV_7-3-2019_9-5"));
+        QCOMPARE(r.FolioDef_S, QStringLiteral("JP0042"));
+        QCOMPARE(r.URL_S, pdfPath);
+        QCOMPARE(r.Empresa_S, QStringLiteral("Hospital Civil"));
+        QCOMPARE(r.Correo_S, QStringLiteral("biomedica@hcg.mx"));
+        QCOMPARE(r.Equpo_S, QStringLiteral("Monitor de signos vitales"));
+        QVERIFY(r.Preventivo_S && r.Diagnostico_S && !r.Correctivo_S && !r.Otro_S);
+        QCOMPARE(r.Fecha_S, QStringLiteral("7:3:2019"));
+        QCOMPARE(r.Hora_S, QStringLiteral("9:5"));
+        QVERIFY(QFileInfo::exists(pdfPath)); // kept for the synchronisation
+        QVERIFY(InProgressSheet::readText(InProgressSheet::Empresa).isEmpty());
+        QCOMPARE(InProgressSheet::readText(InProgressSheet::FirmaCliente), QStringLiteral("iVBORw0KGgo="));
+    }
+};
+
+NUV_TEST_MAIN(TestSheetSending)
+#include "tst_sheetsending.moc"
