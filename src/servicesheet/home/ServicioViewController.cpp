@@ -17,6 +17,7 @@
 #include "servicesheet/ServiceSheetScreens.h"
 #include "servicesheet/model/InProgressSheet.h"
 #include "servicesheet/model/UploadQueue.h"
+#include "servicesheet/sync/SyncRun.h"
 #include "shell/AttachSideMenu.h"
 #include "shell/OrientationLock.h"
 
@@ -431,7 +432,12 @@ void ServicioViewController::Pendientes()
 
 void ServicioViewController::Synchronize()
 {
-    qCDebug(lcSheet) << "sincronizar";
+    if (!syncRun_)
+        syncRun_ = new SyncRun(this, ProgressView, [this] {
+            if (menudsp)
+                closingAnimation();
+        });
+    syncRun_->Synchronize();
 }
 
 // --- New-sheet gate ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QVariantAnimation;
+class SyncRun;
 
 namespace platform {
 class ProgressRing;
@@ -49,6 +50,8 @@ public:
     QPointer<platform::StyledButton> Morebtn;
     platform::cloud::DatabaseReference ref;
     bool menudsp = false;
+    // The synchronisation started from the fan menu; made at the first press.
+    SyncRun *syncRun_ = nullptr;
 
     // The main button's turn in degrees: 90 while the fan is open, 0 while it is closed.
     qreal morebtnRotation() const { return rotation_; }
