@@ -51,13 +51,12 @@ void FormLookup::observeCompanies(NamesCallback names)
 {
     if (companiesHandle_)
         return;
-    // Only the keys are needed, but the database client has no read of keys alone yet, so this
-    // observation still reads the whole node with every company's services; the benchmark of the
-    // company list measures what that costs.
+    // Only the keys: a company's services are never read to offer its name.
     companiesHandle_ = root_.child(QStringLiteral("Servicio"))
-                           .observe(this, [names = std::move(names)](const DataSnapshot &snapshot) {
+                           .observeChildKeys(this, [names = std::move(names)](const QStringList &keys) {
                                QStringList shown;
-                               for (const QString &key : snapshot.childKeys())
+                               shown.reserve(keys.size());
+                               for (const QString &key : keys)
                                    shown << empresaKeyForDisplay(key);
                                names(shown);
                            });
@@ -83,11 +82,12 @@ void FormLookup::chooseCompany(const QString &name, FieldsCallback fields, Names
             fields(textsOf(snapshot, companyFields()));
         });
     serialsRef_ = company.child(QStringLiteral("Equipos"));
-    serialsHandle_
-        = serialsRef_.observe(this, [this, choice, serials = std::move(serials)](const DataSnapshot &s) {
-              if (choice == companyChoice_)
-                  serials(s.childKeys());
-          });
+    // The serial numbers are the equipment's keys; the services below them are not read.
+    serialsHandle_ = serialsRef_.observeChildKeys(
+        this, [this, choice, serials = std::move(serials)](const QStringList &keys) {
+            if (choice == companyChoice_)
+                serials(keys);
+        });
 }
 
 void FormLookup::chooseSerial(const QString &companyName, const QString &serial, FieldsCallback fields)
