@@ -17,4 +17,7 @@ void registerQrRegistryScreens(platform::Storyboard &board)
         QStringLiteral("ServicioViewController"), id(toQrCam), id(qrScanner), platform::SegueKind::Modal);
     board.registerSegue(
         QStringLiteral("ScannerViewController"), id(toTableView), id(qrTable), platform::SegueKind::Modal);
+    // The QR service list opens a stored sheet in the document viewer, over itself.
+    board.registerSegue(QStringLiteral("QrViewTableController"), id(qrTableToPDF), id(historialViewer),
+        platform::SegueKind::Modal);
 }

@@ -77,10 +77,11 @@ void SyncRun::Synchronize()
     platform::cloud::Database::database()
         .reference()
         .child(QStringLiteral(".info/connected"))
-        .observeSingleEvent(this, [this](const platform::DataSnapshot &snapshot) { onConnection(snapshot); });
+        .observeSingleEvent(
+            this, [this](const platform::cloud::DataSnapshot &snapshot) { onConnection(snapshot); });
 }
 
-void SyncRun::onConnection(const platform::DataSnapshot &snapshot)
+void SyncRun::onConnection(const platform::cloud::DataSnapshot &snapshot)
 {
     asking_ = false;
     if (!(snapshot.isBool() && snapshot.toBool())) {

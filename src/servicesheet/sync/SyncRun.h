@@ -10,8 +10,10 @@ class QueueSync;
 class QWidget;
 
 namespace platform {
-class DataSnapshot;
 class ProgressRing;
+namespace cloud {
+class DataSnapshot;
+}
 } // namespace platform
 
 // The services home's synchronisation, from the technician's press to the outcome on screen: the
@@ -31,7 +33,7 @@ public:
     QWidget *overlay() const { return overlay_; }
 
 private:
-    void onConnection(const platform::DataSnapshot &snapshot);
+    void onConnection(const platform::cloud::DataSnapshot &snapshot);
     void run();
     void cover();
     void uncover();
