@@ -104,7 +104,7 @@ private Q_SLOTS:
         SideViewController *side = openMenu(app);
         QVERIFY(side);
         tapRow(side, row);
-        QTRY_COMPARE(app.front()->storyboardIdentifier(), screen);
+        QTRY_COMPARE(app.reveal->frontViewController()->storyboardIdentifier(), screen);
         QTRY_COMPARE(app.front()->appearanceState(), ViewController::AppearanceState::Appeared);
         // The new front takes the menu button and the drag of the side menu.
         QAbstractButton *menuButton = app.front()->findChild<QAbstractButton *>(QStringLiteral("menuButton"));
