@@ -10,6 +10,7 @@
 #include "documents/qrregistry/QrRegistryScreens.h"
 #include "documents/qrregistry/QrViewTableController.h"
 #include "documents/qrregistry/ScannerViewController.h"
+#include "documents/viewer/HistorialViewerViewController.h"
 #include "platform/cloud/Seam.h"
 #include "platform/device/QrCaptureSession.h"
 #include "platform/device/SystemSound.h"
@@ -134,6 +135,25 @@ private Q_SLOTS:
 
         QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("DissBtn")), Qt::LeftButton);
         QVERIFY(r.stage.backAtHost());
+    }
+
+    // A card opens the viewer on that service's stored PDF: the company's name with its dots, the
+    // serial number and the sheet's file name.
+    void aServiceCardOpensItsDocument()
+    {
+        putRegistry();
+        Registry r;
+        r.stage.board.registerScreen(
+            QStringLiteral("HistorialViewer"), [] { return new HistorialViewerViewController; });
+        r.scan(QStringLiteral("EQ-77"));
+        auto *list = r.stage.waitFor<QrViewTableController>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->findChildren<QPushButton *>(QStringLiteral("QrCell")).size(), 2);
+        QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("QrCell")).at(1), Qt::LeftButton);
+        auto *viewer = r.stage.waitFor<HistorialViewerViewController>();
+        QVERIFY(viewer);
+        QVERIFY(viewer->PDFSegue);
+        QCOMPARE(viewer->pathPDF, QStringLiteral("A.B/77/NUV_18-11-2021_16-45"));
     }
 
     // An unknown label is kept for registration and the technician is asked; "No" closes.
