@@ -324,9 +324,10 @@ void TreeStore::close()
 {
     if (d->connectionName.isEmpty())
         return;
-    for (SqlStatement *st : { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->seekAfter, &d->seekFrom,
-             &d->deleteLeaf, &d->deleteRange, &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange,
-             &d->firstChange, &d->changesAfter, &d->pruneChanges })
+    for (SqlStatement *st :
+        { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->seekAfter, &d->seekFrom, &d->deleteLeaf,
+            &d->deleteRange, &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
+            &d->changesAfter, &d->pruneChanges, &d->selectNode, &d->counterAdd, &d->insertChanges })
         st->clear();
     {
         QSqlDatabase db = d->db();
