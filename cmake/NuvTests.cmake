@@ -28,23 +28,7 @@ function(nuv_test_library_for src out)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
-# The tests' precompiled headers: built once for all the tests that link the same libraries (so
-# with the same compile definitions) and reused by each of them.
-function(nuv_test_pch libs out)
-  string(REPLACE ";" "_" key "${libs}")
-  string(REPLACE "::" "_" key "${key}")
-  set(target nuv_test_pch_${key})
-  if(NOT TARGET ${target})
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
-    file(WRITE ${stub} "// the tests' precompiled headers, built once\n")
-    add_library(${target} OBJECT ${stub})
-    nuv_test_settings(${target} "${libs}")
-    target_precompile_headers(${target} PRIVATE ${NUV_PCH_WIDGETS} <QApplication> <QSignalSpy> <QTest>)
-  endif()
-  set(${out} ${target} PARENT_SCOPE)
-endfunction()
-
-# What every test executable (and its precompiled headers) is compiled and linked with.
+# What every test executable is compiled and linked with.
 function(nuv_test_settings target libs)
   target_include_directories(${target} PRIVATE ${NUV_TEST_SUPPORT_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # The shared test start-up makes a QApplication, whatever the library under test links.
@@ -62,8 +46,6 @@ function(nuv_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   nuv_test_settings(${T_NAME} "${T_LIBS}")
-  nuv_test_pch("${T_LIBS}" pch)
-  target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(data ${CMAKE_BINARY_DIR}/test-data/${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
