@@ -9,6 +9,7 @@
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/Database.h"
 #include "platform/ui/Assets.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
@@ -533,8 +534,19 @@ void WebViewController::closeToServicesHome()
     // The form presented this preview; whoever presented the form closes both at once.
     ViewController *form = presentingViewController();
     ViewController *home = form ? form->presentingViewController() : nullptr;
-    if (home)
+    if (home) {
         home->dismiss(true);
-    else
-        dismiss(true);
+        return;
+    }
+    // A new sheet's form is pushed over the services home instead: the preview closes at once and
+    // the form leaves the stack, so the finished sheet is never left on view to be sent again.
+    QPointer<platform::NavigationController> stack = form ? form->navigationController() : nullptr;
+    if (stack && stack->topViewController() == form) {
+        dismiss(false, [stack] {
+            if (stack)
+                stack->popViewController(true);
+        });
+        return;
+    }
+    dismiss(true);
 }

@@ -3,6 +3,7 @@
 #include "platform/cloud/Storage.h"
 #include "platform/cloud/backend/FileStore.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/StyledButton.h"
 #include "servicesheet/model/Folio_S.h"
@@ -23,15 +24,25 @@ class TestSheetSending : public QObject
 
     Preview preview;
     QPointer<ViewController> form; // stands for the form, which presents the preview
+    // The services home's navigation stack when the form was pushed over it (a new sheet); a
+    // recovered sheet's form is presented instead.
+    QPointer<NavigationController> stack;
     QPointer<WebViewController> screen;
     QString pdfPath;
 
     // The preview as the form opens it, once its PDF is built.
-    bool openBuilt()
+    bool openBuilt(bool pushed = false)
     {
         sampleSheet().saveAll();
         form = new ViewController;
-        preview.app->front()->present(form, false);
+        stack = nullptr;
+        if (pushed) {
+            stack = new NavigationController(new ViewController);
+            preview.app->reveal->pushFrontViewController(stack, false);
+            stack->pushViewController(form, false);
+        } else {
+            preview.app->front()->present(form, false);
+        }
         screen = qobject_cast<WebViewController *>(
             preview.app->board.instantiateViewController(QLatin1String(servicesheetscreens::webView)));
         if (!screen)
@@ -69,6 +80,10 @@ class TestSheetSending : public QObject
     // The services home is in front again: the preview and the form closed together.
     bool backHome() const
     {
+        if (stack) {
+            return QTest::qWaitFor([&] { return !screen && !form; }, 10000)
+                && stack->viewControllers().size() == 1 && !stack->presentedViewController();
+        }
         return QTest::qWaitFor([&] { return !screen && !form; }, 10000)
             && !preview.app->front()->presentedViewController();
     }
@@ -160,9 +175,17 @@ private Q_SLOTS:
 
     // A completed share records the service, stores its PDF, advances the counter, clears the sheet
     // and its local files, and returns to the services home. A double press shares once.
+    void completedShareSendsTheSheet_data()
+    {
+        QTest::addColumn<bool>("pushed");
+        QTest::newRow("recovered sheet, form presented") << false;
+        QTest::newRow("new sheet, form pushed") << true;
+    }
+
     void completedShareSendsTheSheet()
     {
-        QVERIFY(openBuilt());
+        QFETCH(bool, pushed);
+        QVERIFY(openBuilt(pushed));
         setClientSignature(QStringLiteral("iVBORw0KGgo="));
         const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida.pdf"));
         QFile::remove(copy);
@@ -238,14 +261,17 @@ private Q_SLOTS:
     void offlineOffersToKeepTheSheet_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("Cancelar") << "Cancelar";
-        QTest::newRow("Ok") << "Ok";
+        QTest::addColumn<bool>("pushed");
+        QTest::newRow("Cancelar") << "Cancelar" << false;
+        QTest::newRow("Ok") << "Ok" << false;
+        QTest::newRow("Ok, form pushed") << "Ok" << true;
     }
 
     void offlineOffersToKeepTheSheet()
     {
         QFETCH(QString, answer);
-        QVERIFY(openBuilt());
+        QFETCH(bool, pushed);
+        QVERIFY(openBuilt(pushed));
         setClientSignature(QStringLiteral("iVBORw0KGgo="));
         Folio_S earlier;
         earlier.Filename = QStringLiteral("NUV_6-3-2019_8-0");
