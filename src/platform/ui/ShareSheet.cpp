@@ -129,7 +129,7 @@ QString ShareSheet::titleOf(const QString &activityType)
     if (activityType == activitySaveCopy)
         return QStringLiteral("Guardar una copia…");
     if (activityType == activityOpenWithDefault)
-        return QStringLiteral("Abrir con la aplicación predeterminada");
+        return QStringLiteral("Abrir con otra aplicación");
     return {};
 }
 

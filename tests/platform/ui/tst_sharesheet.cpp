@@ -17,7 +17,7 @@ using platform::ShareSheet;
 namespace {
 
 const QString saveTitle = QStringLiteral("Guardar una copia…");
-const QString openTitle = QStringLiteral("Abrir con la aplicación predeterminada");
+const QString openTitle = QStringLiteral("Abrir con otra aplicación");
 
 // A window with a send button, and a record of what the share completion reported.
 struct Screen
