@@ -2,61 +2,31 @@
 #include "account/AccountScreens.h"
 
 #include "account/LoggedInViewController.h"
-#include "common/ApplyCardShadow.h"
+#include "common/SignaturePadScreen.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Device.h"
 #include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/Database.h"
-#include "platform/ui/Assets.h"
 #include "platform/ui/RenderedImage.h"
 #include "platform/ui/SignaturePad.h"
 #include "platform/ui/StyledButton.h"
-#include "platform/ui/Theme.h"
 #include "shell/FrontSegue.h"
 #include "shell/OrientationLock.h"
 #include "technician/SignatureText.h"
 #include "technician/TechnicianIdentity.h"
 #include "technician/UserRecord.h"
 
-#include <QFrame>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using platform::DeviceOrientation;
-using platform::StyledButton;
-using platform::Theme;
 
 namespace {
 
 constexpr int fadeMs = 200;
-
-void setOpacity(QWidget *widget, qreal opacity)
-{
-    if (!widget)
-        return;
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(1.0);
-        widget->setGraphicsEffect(effect);
-    }
-    const int ms = platform::Animation::duration(fadeMs);
-    if (ms <= 0) {
-        effect->setOpacity(opacity);
-        return;
-    }
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(ms);
-    fade->setEndValue(opacity);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
 
 } // namespace
 
@@ -68,80 +38,31 @@ SignatureController::SignatureController(QWidget *parent)
 
 void SignatureController::loadView()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::background());
-    setPalette(pal);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 12);
-    layout->setSpacing(8);
-
-    auto *top = new QHBoxLayout;
-    atrasBtn = new QToolButton(this);
-    atrasBtn->setObjectName(QStringLiteral("atrasBtn"));
-    atrasBtn->setAccessibleName(QStringLiteral("Atrás"));
-    atrasBtn->setToolTip(QStringLiteral("Atrás"));
-    atrasBtn->setIcon(platform::Assets::icon(QStringLiteral("back")));
-    atrasBtn->setIconSize(QSize(24, 24));
-    atrasBtn->setFixedSize(40, 40);
-    atrasBtn->setAutoRaise(true);
-    atrasBtn->setCursor(Qt::PointingHandCursor);
+    const SignaturePadScreen screen = SignaturePadScreen::build(this, QStringLiteral("Firma del técnico"),
+        { .back = QStringLiteral("atrasBtn"),
+            .pad = QStringLiteral("signatureView"),
+            .padAccessible = QStringLiteral("Firma"),
+            .save = QStringLiteral("SaveButton"),
+            .erase = QStringLiteral("eraseButton") });
+    atrasBtn = screen.back;
     atrasBtn->setStyleSheet(
         QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
                        "QToolButton:pressed { background: rgba(0,0,0,0.08); }"));
     connect(atrasBtn, &QToolButton::clicked, this, &SignatureController::atras);
-    Titulo = new QLabel(QStringLiteral("Firma del técnico"), this);
-    Titulo->setObjectName(QStringLiteral("Titulo"));
-    Titulo->setAlignment(Qt::AlignCenter);
-    Titulo->setFont(Theme::font(20, QFont::Bold));
-    Titulo->setStyleSheet(QStringLiteral("color: #1F3A5F; background: transparent;"));
-    top->addWidget(atrasBtn);
-    top->addWidget(Titulo, 1);
-    top->addSpacing(40);
-    layout->addLayout(top);
-
-    auto *middle = new QHBoxLayout;
-    middle->setSpacing(16);
-    signatureBg = new QFrame(this);
-    signatureBg->setObjectName(QStringLiteral("signatureBg"));
-    auto *bgBox = new QVBoxLayout(signatureBg);
-    bgBox->setContentsMargins(12, 12, 12, 12);
-    signatureView = new platform::SignaturePad(signatureBg);
-    signatureView->setObjectName(QStringLiteral("signatureView"));
-    signatureView->setAccessibleName(QStringLiteral("Firma"));
-    signatureView->setStrokeColor(Theme::signatureInk());
-    bgBox->addWidget(signatureView);
-    middle->addWidget(signatureBg, 1);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    SaveButton = new StyledButton(QStringLiteral("Guardar"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setAccessibleName(SaveButton->text());
-    SaveButton->setFixedSize(140, Theme::controlHeight);
+    Titulo = screen.title;
+    signatureBg = screen.card;
+    signatureView = screen.pad;
+    SaveButton = screen.save;
     connect(SaveButton, &QPushButton::clicked, this, &SignatureController::imagen);
-    eraseButton = new StyledButton(QStringLiteral("Borrar"), this);
-    eraseButton->setObjectName(QStringLiteral("eraseButton"));
-    eraseButton->setAccessibleName(eraseButton->text());
-    eraseButton->setButtonStyle(StyledButton::Style::Outlined);
-    eraseButton->setFixedSize(140, Theme::controlHeight);
+    eraseButton = screen.erase;
     connect(eraseButton, &QPushButton::clicked, this, &SignatureController::clearSignature);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(eraseButton);
-    buttons->addStretch(1);
-    middle->addLayout(buttons);
-    layout->addLayout(middle, 1);
 }
 
 void SignatureController::viewDidLoad()
 {
     ref = platform::cloud::Database::database().reference();
     signatureView->setDelegate(this);
-    signatureView->setBackgroundColor(Qt::transparent);
-    signatureBg->setStyleSheet(QStringLiteral("#signatureBg { background: white; border-radius: 10px; }"));
-    applyCardShadow(signatureBg);
+    styleSignatureCard(signatureBg, signatureView);
     applyVisibilityRule();
 }
 
@@ -190,9 +111,7 @@ void SignatureController::didEnd(platform::SignaturePad *)
 
 void SignatureController::fadeControls(qreal opacity)
 {
-    for (QWidget *w : { static_cast<QWidget *>(eraseButton), static_cast<QWidget *>(SaveButton),
-             static_cast<QWidget *>(atrasBtn.data()), static_cast<QWidget *>(Titulo.data()) })
-        setOpacity(w, opacity);
+    fadeSignatureControls({ eraseButton, SaveButton, atrasBtn.data(), Titulo.data() }, opacity, fadeMs);
 }
 
 void SignatureController::clearSignature()

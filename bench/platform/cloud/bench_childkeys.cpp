@@ -10,6 +10,8 @@
 
 #include "platform/cloud/backend/TreeStore.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -23,15 +25,6 @@ namespace {
 
 constexpr int rounds = 5;
 
-QVariantMap entry(int n)
-{
-    return { { "Hora", QString("9:%1").arg(n % 60) }, { "Fecha", QString("%1:3:2019").arg(n % 28 + 1) },
-        { "ID", QString("tecnico%1").arg(n % 40) },
-        { "Tipo",
-            QVariantMap { { "Preventivo", n % 4 == 0 }, { "Correctivo", n % 4 == 1 },
-                { "Diagnistico", n % 4 == 2 }, { "Otro", n % 4 == 3 } } } };
-}
-
 // /Servicio/<company>/{Informacion, Equipos/S1/{Marca, Servicios/<folio>...}}
 bool seed(TreeStore &store, int companies, int servicesPerCompany)
 {
@@ -41,7 +34,7 @@ bool seed(TreeStore &store, int companies, int servicesPerCompany)
     for (int c = 0; c < companies; ++c) {
         QVariantMap services;
         for (int s = 0; s < servicesPerCompany; ++s, ++n)
-            services.insert(QString("JP%1").arg(n, 7, 10, QChar('0')), entry(n));
+            services.insert(QString("JP%1").arg(n, 7, 10, QChar('0')), bench::serviceEntry(n));
         const QVariantMap company { { "Informacion", QVariantMap { { "Ciudad", "Guadalajara" } } },
             { "Equipos",
                 QVariantMap { { "S1", QVariantMap { { "Marca", "Frío" }, { "Servicios", services } } } } } };
@@ -79,46 +72,26 @@ Figures measure(int companies, int servicesPerCompany)
     return f;
 }
 
-double ratio(double large, double small)
-{
-    return small > 0 ? large / small : 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int companies = 10000, servicesLarge = 50, servicesSmall = 1;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == "--companies")
-            companies = args.at(i + 1).toInt();
-        if (args.at(i) == "--services-large")
-            servicesLarge = args.at(i + 1).toInt();
-        if (args.at(i) == "--services-small")
-            servicesSmall = args.at(i + 1).toInt();
-    }
+    const int companies = bench::intOption(args, "--companies", 10000);
+    const int servicesLarge = bench::intOption(args, "--services-large", 50);
+    const int servicesSmall = bench::intOption(args, "--services-small", 1);
     const Figures a = measure(companies, servicesSmall);
     const Figures b = measure(companies, servicesLarge);
     QTextStream out(stdout);
     out << QString("keys of /Servicio, %1 companies\n").arg(companies);
-    out << QString("%1 %2 %3 %4\n")
-               .arg("", -28)
-               .arg(QString("%1 service(s) each").arg(servicesSmall), 20)
-               .arg(QString("%1 services each").arg(servicesLarge), 20)
-               .arg("ratio", 8);
-    auto line = [&](const char *what, double x, double y) {
-        out << QString("%1 %2 %3 %4\n")
-                   .arg(what, -28)
-                   .arg(x, 20, 'f', 1)
-                   .arg(y, 20, 'f', 1)
-                   .arg(ratio(y, x), 8, 'f', 2);
-    };
-    line("sqlite vm steps", a.steps, b.steps);
-    line("rows read", a.rows, b.rows);
-    line("statements", a.statements, b.statements);
-    line("microseconds", a.microseconds, b.microseconds);
+    bench::Comparison table(out, 28, 20, 20, 1);
+    table.header(
+        "", QString("%1 service(s) each").arg(servicesSmall), QString("%1 services each").arg(servicesLarge));
+    table.line("sqlite vm steps", a.steps, b.steps);
+    table.line("rows read", a.rows, b.rows);
+    table.line("statements", a.statements, b.statements);
+    table.line("microseconds", a.microseconds, b.microseconds);
     if (a.keys != companies || b.keys != companies) {
         out << "WRONG RESULT: the key lists do not hold every company\n";
         return 1;
@@ -127,8 +100,6 @@ int main(int argc, char **argv)
         out << "SQLite statement counters unavailable; compare the rows read above\n";
         return 2;
     }
-    const bool ok = ratio(b.steps, a.steps) <= 1.5 && ratio(b.rows, a.rows) <= 1.5;
-    out << (ok ? "target met: counted work grows at most 1.5x\n"
-               : "TARGET MISSED: counted work grows more than 1.5x\n");
-    return ok ? 0 : 1;
+    return bench::verdict(out, bench::ratio(b.steps, a.steps) <= 1.5 && bench::ratio(b.rows, a.rows) <= 1.5,
+        "counted work grows at most 1.5x", "counted work grows more than 1.5x");
 }

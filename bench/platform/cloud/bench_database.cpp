@@ -12,6 +12,8 @@
 
 #include "platform/cloud/backend/TreeStore.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -96,45 +98,25 @@ Figures measure(int entries, bool durable = true)
     return f;
 }
 
-double ratio(double large, double small)
-{
-    return small > 0 ? large / small : 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int small = 1000, large = 100000;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == "--entries-small")
-            small = args.at(i + 1).toInt();
-        if (args.at(i) == "--entries-large")
-            large = args.at(i + 1).toInt();
-    }
+    const int small = bench::intOption(args, "--entries-small", 1000);
+    const int large = bench::intOption(args, "--entries-large", 100000);
     const Figures a = measure(small);
     const Figures b = measure(large);
     const Figures osOnly = measure(small, false);
     QTextStream out(stdout);
-    out << QString("%1 %2 %3 %4\n")
-               .arg("", -28)
-               .arg(QString("%1 entries").arg(small), 16)
-               .arg(QString("%1 entries").arg(large), 16)
-               .arg("ratio", 8);
-    auto line = [&](const char *what, double x, double y) {
-        out << QString("%1 %2 %3 %4\n")
-                   .arg(what, -28)
-                   .arg(x, 16, 'f', 1)
-                   .arg(y, 16, 'f', 1)
-                   .arg(ratio(y, x), 8, 'f', 2);
-    };
-    line("write: sqlite vm steps", a.writeSteps, b.writeSteps);
-    line("write: microseconds (disk)", a.writeUs, b.writeUs);
-    line("read ACME: sqlite vm steps", a.readSteps, b.readSteps);
-    line("read ACME: rows read", a.readRows, b.readRows);
-    line("read ACME: microseconds", a.readUs, b.readUs);
+    bench::Comparison table(out, 28, 16, 16, 1);
+    table.header("", QString("%1 entries").arg(small), QString("%1 entries").arg(large));
+    table.line("write: sqlite vm steps", a.writeSteps, b.writeSteps);
+    table.line("write: microseconds (disk)", a.writeUs, b.writeUs);
+    table.line("read ACME: sqlite vm steps", a.readSteps, b.readSteps);
+    table.line("read ACME: rows read", a.readRows, b.readRows);
+    table.line("read ACME: microseconds", a.readUs, b.readUs);
     out << QString("one acknowledged write, %1 entries: %2 us when it survives a killed process only, "
                    "%3 us when it survives a power cut\n")
                .arg(small)
@@ -144,8 +126,7 @@ int main(int argc, char **argv)
         out << "SQLite statement counters unavailable; compare the rows read and times above\n";
         return 2;
     }
-    const bool ok = ratio(b.writeSteps, a.writeSteps) <= 2.0 && ratio(b.readSteps, a.readSteps) <= 2.0;
-    out << (ok ? "target met: counted work grows at most 2x\n"
-               : "TARGET MISSED: counted work grows more than 2x\n");
-    return ok ? 0 : 1;
+    return bench::verdict(out,
+        bench::ratio(b.writeSteps, a.writeSteps) <= 2.0 && bench::ratio(b.readSteps, a.readSteps) <= 2.0,
+        "counted work grows at most 2x", "counted work grows more than 2x");
 }

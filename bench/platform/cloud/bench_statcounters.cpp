@@ -16,25 +16,15 @@
 #include "platform/cloud/backend/ServiceCounters.h"
 #include "platform/cloud/backend/TreeStore.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define NUV_HAVE_CALLGRIND 1
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define NUV_HAVE_CALLGRIND 0
-#endif
 
 using platform::cloud::ServiceCounters;
 using platform::cloud::TreeStore;
@@ -43,14 +33,10 @@ namespace {
 
 constexpr int rounds = 50;
 
+// Dated over three years and every month, so that an entry moves several counters.
 QVariantMap entry(int n)
 {
-    return { { "Hora", QString("9:%1").arg(n % 60) },
-        { "Fecha", QString("%1:%2:%3").arg(n % 28 + 1).arg(n % 12 + 1).arg(2019 + n % 3) },
-        { "ID", QString("tecnico%1").arg(n % 40) },
-        { "Tipo",
-            QVariantMap { { "Preventivo", n % 4 == 0 }, { "Correctivo", n % 4 == 1 },
-                { "Diagnistico", n % 4 == 2 }, { "Otro", n % 4 == 3 } } } };
+    return bench::serviceEntry(n, QString("%1:%2:%3").arg(n % 28 + 1).arg(n % 12 + 1).arg(2019 + n % 3));
 }
 
 QString company(int c)
@@ -93,18 +79,17 @@ Work measure(TreeStore &store, const QString &tag, bool fresh)
         store.set(QString("/Servicio/%1/Equipos/S1/Servicios/W%2%3").arg(company(i), tag).arg(i), entry(i));
     store.set(QString("/Servicio/%1/Equipos/S1/Servicios/R%2").arg(company(5), tag), entry(1));
     store.resetStats();
-    QElapsedTimer timer;
-    timer.start();
-    CALLGRIND_START_INSTRUMENTATION;
-    for (int i = 0; i < rounds; ++i) {
-        const QString path = fresh
-            ? QString("/Servicio/%1/Equipos/S1/Servicios/N%2%3").arg(company(100 + i * 37), tag).arg(i)
-            : QString("/Servicio/%1/Equipos/S1/Servicios/R%2").arg(company(5), tag);
-        store.set(path, entry(i + 2));
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
     Work w;
-    w.microseconds = timer.nsecsElapsed() / 1000.0 / rounds;
+    bench::counted(&w.microseconds, [&] {
+        for (int i = 0; i < rounds; ++i) {
+            const QString path = fresh
+                ? QString("/Servicio/%1/Equipos/S1/Servicios/N%2%3").arg(company(100 + i * 37), tag).arg(i)
+                : QString("/Servicio/%1/Equipos/S1/Servicios/R%2").arg(company(5), tag);
+            store.set(path, entry(i + 2));
+        }
+        return rounds;
+    });
+    w.microseconds /= rounds;
     w.steps = double(store.stats().vmSteps) / rounds;
     w.statements = double(store.stats().statements) / rounds;
     w.rows = double(store.stats().rowsRead) / rounds;
@@ -126,32 +111,11 @@ int measureOne(const QString &dir, bool counting, bool fresh)
 // Instructions per write counted by callgrind; -1 when they cannot be counted.
 double instructions(const QString &dir, bool counting, bool fresh)
 {
-    const QString valgrind = QStandardPaths::findExecutable("valgrind");
-    if (valgrind.isEmpty() || !NUV_HAVE_CALLGRIND)
-        return -1;
     const QString out = dir + QString("/callgrind.%1%2").arg(counting).arg(fresh);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(valgrind,
-        { "--tool=callgrind", "--instr-atstart=no", "--quiet", "--callgrind-out-file=" + out,
-            QCoreApplication::applicationFilePath(), "--measure-one", dir, counting ? "counting" : "plain",
-            fresh ? "fresh" : "again" });
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "the measured run under callgrind failed\n");
-        return -1;
-    }
-    QFile file(out);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression total(QStringLiteral("^totals:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const auto m = total.match(QString::fromUtf8(file.readAll()));
-    file.remove();
-    return m.hasMatch() ? m.captured(1).toDouble() / rounds : -1;
-}
-
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
+    const double total = bench::callgrindInstructions(
+        { "--measure-one", dir, counting ? "counting" : "plain", fresh ? "fresh" : "again" }, out);
+    QFile::remove(out);
+    return total >= 0 ? total / rounds : -1;
 }
 
 } // namespace
@@ -163,12 +127,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 5 && args.at(1) == "--measure-one")
         return measureOne(args.at(2), args.at(3) == "counting", args.at(4) == "fresh");
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == "--companies")
-            companies = args.at(i + 1).toInt();
-        if (args.at(i) == "--services")
-            services = args.at(i + 1).toInt();
-    }
+    companies = bench::intOption(args, "--companies", companies);
+    services = bench::intOption(args, "--services", services);
     QTemporaryDir dir;
     TreeStore counting;
     QElapsedTimer seeding;
@@ -199,27 +159,17 @@ int main(int argc, char **argv)
     const double againWithIns = instructions(dir.path(), true, false);
     const double againWithoutIns = instructions(dir.path(), false, false);
 
-    out << QString("%1 %2 %3 %4\n")
-               .arg("one entry written", -36)
-               .arg("with counters", 14)
-               .arg("without", 12)
-               .arg("ratio", 8);
-    auto line = [&](const QString &what, double x, double y) {
-        out << QString("%1 %2 %3 %4\n")
-                   .arg(what, -36)
-                   .arg(x, 14, 'f', 1)
-                   .arg(y, 12, 'f', 1)
-                   .arg(ratio(x, y), 8, 'f', 2);
-    };
-    line("new folio: instructions", newWithIns, newWithoutIns);
-    line("new folio: sqlite vm steps", newWith.steps, newWithout.steps);
-    line("new folio: statements", newWith.statements, newWithout.statements);
-    line("new folio: rows read", newWith.rows, newWithout.rows);
-    line("new folio: microseconds (disk)", newWith.microseconds, newWithout.microseconds);
-    line("same folio again: instructions", againWithIns, againWithoutIns);
-    line("same folio again: sqlite vm steps", againWith.steps, againWithout.steps);
-    line("same folio again: statements", againWith.statements, againWithout.statements);
-    line("same folio again: microseconds (disk)", againWith.microseconds, againWithout.microseconds);
+    bench::Comparison table(out, 36, 14, 12, 1, bench::Comparison::Ratio::FirstOverSecond);
+    table.header("one entry written", "with counters", "without");
+    table.line("new folio: instructions", newWithIns, newWithoutIns);
+    table.line("new folio: sqlite vm steps", newWith.steps, newWithout.steps);
+    table.line("new folio: statements", newWith.statements, newWithout.statements);
+    table.line("new folio: rows read", newWith.rows, newWithout.rows);
+    table.line("new folio: microseconds (disk)", newWith.microseconds, newWithout.microseconds);
+    table.line("same folio again: instructions", againWithIns, againWithoutIns);
+    table.line("same folio again: sqlite vm steps", againWith.steps, againWithout.steps);
+    table.line("same folio again: statements", againWith.statements, againWithout.statements);
+    table.line("same folio again: microseconds (disk)", againWith.microseconds, againWithout.microseconds);
 
     // A recount that finds one damaged counter, as `cloudctl stats check` and `stats rebuild` do,
     // after the uncounted writes of the comparison were counted in.
@@ -248,8 +198,7 @@ int main(int argc, char **argv)
         out << "instructions could not be counted (valgrind missing); compare the figures above\n";
         return 2;
     }
-    const bool ok = ratio(newWithIns, newWithoutIns) <= 1.5 && ratio(againWithIns, againWithoutIns) <= 1.5;
-    out << (ok ? "target met: keeping the counters costs at most 1.5x\n"
-               : "TARGET MISSED: keeping the counters costs more than 1.5x\n");
-    return ok ? 0 : 1;
+    return bench::verdict(out,
+        bench::ratio(newWithIns, newWithoutIns) <= 1.5 && bench::ratio(againWithIns, againWithoutIns) <= 1.5,
+        "keeping the counters costs at most 1.5x", "keeping the counters costs more than 1.5x");
 }

@@ -24,27 +24,16 @@
 #include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/UploadQueue.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define NUV_HAVE_CALLGRIND 1
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define NUV_HAVE_CALLGRIND 0
-#endif
 
 using namespace platform::cloud;
 
@@ -80,11 +69,7 @@ bool seed(const QString &hostedDir, int companies)
                 QVariantMap { { "Marca", "Frío Max" }, { "Modelo", "FM-2" }, { "Equipo", "Refrigerador" },
                     { "Servicios", services } });
         }
-        const QVariantMap company { { "Informacion",
-                                        QVariantMap { { "Direccion", "Av. Juárez 12" },
-                                            { "Estado", "Jalisco" }, { "Ciudad", "Guadalajara" },
-                                            { "Telefono", "3312345678" }, { "Celular", "" },
-                                            { "Correo", "compras@empresa.mx" } } },
+        const QVariantMap company { { "Informacion", bench::companyInformation() },
             { "Equipos", equipment } };
         if (store.set("/Servicio/" + QString(companyName(c)).replace('.', ':'), company))
             return false;
@@ -134,8 +119,7 @@ bool synchronise(QueueSync &sync, int expected)
     });
     if (sync.start() != QueueSync::Start::Started)
         return false;
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::waitFor(done);
     QObject::disconnect(&sync, nullptr, nullptr, nullptr);
     return sent == expected;
 }
@@ -178,8 +162,7 @@ int measure(const QString &treeDir, const QString &workDir, int companies, int s
             if (error)
                 std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(error.message));
         });
-    while (!answered)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::waitFor(answered);
     if (!signedIn) {
         std::fprintf(stderr, "no technician signed in\n");
         return 2;
@@ -193,37 +176,9 @@ int measure(const QString &treeDir, const QString &workDir, int companies, int s
     }
     // The one sheet is of the commonest road (known equipment); the many follow the mix.
     queue(sheets, companies, "run", sheets == 1 ? 2 : 0);
-    QElapsedTimer timer;
-    timer.start();
-    CALLGRIND_START_INSTRUMENTATION;
-    const bool ok = synchronise(sync, sheets);
-    CALLGRIND_STOP_INSTRUMENTATION;
-    if (microseconds)
-        *microseconds = timer.nsecsElapsed() / 1000.0;
+    const bool ok = bench::counted(microseconds, [&] { return synchronise(sync, sheets); });
     platform::UserDefaults::standard().synchronize();
     return ok ? 0 : 1;
-}
-
-double instructions(const QString &valgrind, const QStringList &args, const QString &out)
-{
-    if (valgrind.isEmpty() || !NUV_HAVE_CALLGRIND)
-        return -1;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(valgrind,
-        QStringList { "--tool=callgrind", "--instr-atstart=no", "--quiet", "--callgrind-out-file=" + out,
-            QCoreApplication::applicationFilePath() }
-            + args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "the measured run under callgrind failed\n");
-        return -1;
-    }
-    QFile file(out);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression total(QStringLiteral("^totals:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const auto m = total.match(QString::fromUtf8(file.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 
 } // namespace
@@ -238,14 +193,9 @@ int main(int argc, char **argv)
     if (args.size() == 6 && args.at(1) == "--measure")
         return measure(args.at(2), args.at(3), args.at(4).toInt(), args.at(5).toInt(), nullptr);
 
-    int companies = 2000, sheets = 100;
+    const int companies = bench::intOption(args, "--companies", 2000);
+    const int sheets = bench::intOption(args, "--sheets", 100);
     const int fewCompanies = 10;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == "--companies")
-            companies = args.at(i + 1).toInt();
-        if (args.at(i) == "--sheets")
-            sheets = args.at(i + 1).toInt();
-    }
 
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("NUV_BENCH_KEEP"));
@@ -265,44 +215,30 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a synchronisation did not send every sheet\n");
         return 2;
     }
-    const QString valgrind = QStandardPaths::findExecutable("valgrind");
     const double oneIr
-        = instructions(valgrind, measureArgs(large, companies, 1, "one"), dir.path() + "/cg.one");
-    const double manyIr
-        = instructions(valgrind, measureArgs(large, companies, sheets, "many"), dir.path() + "/cg.many");
-    const double smallIr
-        = instructions(valgrind, measureArgs(small, fewCompanies, 1, "small"), dir.path() + "/cg.small");
+        = bench::callgrindInstructions(measureArgs(large, companies, 1, "one"), dir.path() + "/cg.one");
+    const double manyIr = bench::callgrindInstructions(
+        measureArgs(large, companies, sheets, "many"), dir.path() + "/cg.many");
+    const double smallIr = bench::callgrindInstructions(
+        measureArgs(small, fewCompanies, 1, "small"), dir.path() + "/cg.small");
 
     out << QString("synchronisation, tree of %1 companies\n").arg(companies);
-    out << QString("%1 %2 %3 %4\n")
-               .arg("", -34)
-               .arg("1 sheet", 16)
-               .arg(QString("%1 sheets").arg(sheets), 16)
-               .arg("ratio", 8);
-    auto line = [&](const QString &what, double a, double b) {
-        out << QString("%1 %2 %3 %4\n")
-                   .arg(what, -34)
-                   .arg(a, 16, 'f', 0)
-                   .arg(b, 16, 'f', 0)
-                   .arg(a > 0 ? b / a : 0.0, 8, 'f', 2);
-    };
-    line("instructions (callgrind)", oneIr, manyIr);
-    line("microseconds (disk, for reference)", oneUs, manyUs);
+    bench::Comparison table(out, 34, 16, 16, 0);
+    table.header("", "1 sheet", QString("%1 sheets").arg(sheets));
+    table.line("instructions (callgrind)", oneIr, manyIr);
+    table.line("microseconds (disk, for reference)", oneUs, manyUs);
     out << QString("1 sheet in a tree of %1 companies: %2 instructions (growth to %3 companies: %4x)\n")
                .arg(fewCompanies)
                .arg(smallIr, 0, 'f', 0)
                .arg(companies)
-               .arg(smallIr > 0 ? oneIr / smallIr : 0.0, 0, 'f', 2);
+               .arg(bench::ratio(oneIr, smallIr), 0, 'f', 2);
     out.flush();
-    if (oneIr <= 0 || manyIr <= 0 || smallIr <= 0) {
-        out << "instructions could not be counted (valgrind with callgrind is needed)\n";
-        return 2;
-    }
-    const bool ratioOk = manyIr / oneIr <= 120.0;
-    const bool treeOk = oneIr / smallIr <= 2.0;
-    out << (ratioOk ? QString("target met: %1 sheets cost at most 120 times one\n").arg(sheets)
-                    : QString("TARGET MISSED: %1 sheets cost more than 120 times one\n").arg(sheets));
-    out << (treeOk ? "target met: a sheet's work does not grow with the tree\n"
-                   : "TARGET MISSED: a sheet's work grows with the tree\n");
-    return ratioOk && treeOk ? 0 : 1;
+    if (oneIr <= 0 || manyIr <= 0 || smallIr <= 0)
+        return bench::uncounted(out);
+    const int ratioMissed = bench::verdict(out, manyIr / oneIr <= 120.0,
+        QString("%1 sheets cost at most 120 times one").arg(sheets),
+        QString("%1 sheets cost more than 120 times one").arg(sheets));
+    const int treeMissed = bench::verdict(out, oneIr / smallIr <= 2.0,
+        "a sheet's work does not grow with the tree", "a sheet's work grows with the tree");
+    return ratioMissed || treeMissed ? 1 : 0;
 }

@@ -16,26 +16,14 @@
 #include "platform/cloud/backend/TreeStore.h"
 #include "servicesheet/model/ServiceRecordWriter.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define NUV_HAVE_CALLGRIND 1
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define NUV_HAVE_CALLGRIND 0
-#endif
 
 using platform::cloud::Database;
 using platform::cloud::TreeStore;
@@ -44,15 +32,6 @@ namespace {
 
 constexpr int equipmentPerCompany = 5;
 const QString measuredCompany = QStringLiteral("Acme S.A.");
-
-QVariantMap entry(int n)
-{
-    return { { "Hora", QString("9:%1").arg(n % 60) }, { "Fecha", QString("%1:3:2019").arg(n % 28 + 1) },
-        { "ID", QString("tecnico%1").arg(n % 40) },
-        { "Tipo",
-            QVariantMap { { "Preventivo", n % 4 == 0 }, { "Correctivo", n % 4 == 1 },
-                { "Diagnistico", n % 4 == 2 }, { "Otro", n % 4 == 3 } } } };
-}
 
 // /Servicio/<company>/{Informacion, Equipos/<serial>/{Marca, Modelo, Equipo, Servicios/<folio>}}, in
 // one transaction, with the measured company the same size in every tree.
@@ -70,16 +49,12 @@ bool seed(const QString &hostedDir, int companies, int servicesPerCompany)
         for (int e = 0; e < equipmentPerCompany; ++e) {
             QVariantMap services;
             for (int s = 0; s < perEquipment; ++s, ++n)
-                services.insert(QString("JP%1").arg(n, 6, 10, QChar('0')), entry(n));
+                services.insert(QString("JP%1").arg(n, 6, 10, QChar('0')), bench::serviceEntry(n));
             equipment.insert(QString("S%1").arg(e),
                 QVariantMap { { "Marca", "Frío Max" }, { "Modelo", "FM-2" }, { "Equipo", "Refrigerador" },
                     { "Servicios", services } });
         }
-        const QVariantMap company { { "Informacion",
-                                        QVariantMap { { "Direccion", "Av. Juárez 12" },
-                                            { "Estado", "Jalisco" }, { "Ciudad", "Guadalajara" },
-                                            { "Telefono", "3312345678" }, { "Celular", "" },
-                                            { "Correo", "compras@empresa.mx" } } },
+        const QVariantMap company { { "Informacion", bench::companyInformation() },
             { "Equipos", equipment } };
         if (store.set("/Servicio/" + key, company))
             return false;
@@ -109,8 +84,7 @@ bool writeOne(ServiceRecordWriter &writer, const QString &folio)
         done = true;
         ok = o.ok() && o.write && o.write->road == ServiceRecordWrite::Road::ServiceEntry;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::waitFor(done);
     return ok;
 }
 
@@ -125,40 +99,15 @@ int measureOne(const QString &hostedDir, const QString &folio, double *microseco
     ServiceRecordWriter writer(&db);
     if (!writeOne(writer, "WARM" + folio))
         return 1;
-    QElapsedTimer timer;
-    timer.start();
-    CALLGRIND_START_INSTRUMENTATION;
-    const bool ok = writeOne(writer, folio);
-    CALLGRIND_STOP_INSTRUMENTATION;
-    if (microseconds)
-        *microseconds = timer.nsecsElapsed() / 1000.0;
+    const bool ok = bench::counted(microseconds, [&] { return writeOne(writer, folio); });
     return ok ? 0 : 1;
 }
 
 // Instructions counted by callgrind for one measured sheet; -1 when they cannot be counted.
-double instructions(
-    const QString &valgrind, const QString &hostedDir, const QString &folio, const QString &outDir)
+double instructions(const QString &hostedDir, const QString &folio, const QString &outDir)
 {
-    if (valgrind.isEmpty() || !NUV_HAVE_CALLGRIND)
-        return -1;
-    const QString out = outDir + "/callgrind." + folio;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(valgrind,
-        { "--tool=callgrind", "--instr-atstart=no", "--quiet", "--callgrind-out-file=" + out,
-            QCoreApplication::applicationFilePath(), "--measure-one", hostedDir, folio });
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "the measured run under callgrind failed\n");
-        return -1;
-    }
-    QFile file(out);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    // "summary:" is what was counted before the first dump (nothing, counting starts later);
-    // "totals:" is the whole measured run.
-    const QRegularExpression total(QStringLiteral("^totals:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const auto m = total.match(QString::fromUtf8(file.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+    return bench::callgrindInstructions(
+        { "--measure-one", hostedDir, folio }, outDir + "/callgrind." + folio);
 }
 
 } // namespace
@@ -173,63 +122,28 @@ int main(int argc, char **argv)
     if (args.size() == 4 && args.at(1) == "--measure-one")
         return measureOne(args.at(2), args.at(3), nullptr);
 
-    int largeCompanies = 10000, largeServices = 100000, smallCompanies = 10;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == "--companies-large")
-            largeCompanies = args.at(i + 1).toInt();
-        if (args.at(i) == "--services-large")
-            largeServices = args.at(i + 1).toInt();
-        if (args.at(i) == "--companies-small")
-            smallCompanies = args.at(i + 1).toInt();
-    }
+    const int largeCompanies = bench::intOption(args, "--companies-large", 10000);
+    const int largeServices = bench::intOption(args, "--services-large", 100000);
+    const int smallCompanies = bench::intOption(args, "--companies-small", 10);
     const int perCompany = std::max(1, largeServices / std::max(1, largeCompanies));
 
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("NUV_BENCH_KEEP"));
     const QString small = dir.path() + "/small", large = dir.path() + "/large";
-    QElapsedTimer seeding;
-    seeding.start();
-    if (!seed(small, smallCompanies, perCompany) || !seed(large, largeCompanies, perCompany)) {
-        std::fprintf(stderr, "cannot build the hosted trees\n");
-        return 2;
-    }
     QTextStream out(stdout);
-    out << QString("trees built in %1 s (%2 services per company)\n")
-               .arg(seeding.elapsed() / 1000.0, 0, 'f', 1)
-               .arg(perCompany);
+    const auto seedBoth
+        = [&] { return seed(small, smallCompanies, perCompany) && seed(large, largeCompanies, perCompany); };
+    if (!bench::buildTrees(out, seedBoth, QString(" (%1 services per company)").arg(perCompany)))
+        return 2;
 
     double smallUs = 0, largeUs = 0;
     if (measureOne(small, "JP900001", &smallUs) || measureOne(large, "JP900001", &largeUs)) {
         std::fprintf(stderr, "a sheet was not recorded as a new service entry\n");
         return 2;
     }
-    const QString valgrind = QStandardPaths::findExecutable("valgrind");
-    const double smallIr = instructions(valgrind, small, "JP900002", dir.path());
-    const double largeIr = instructions(valgrind, large, "JP900002", dir.path());
-
-    const QString smallName = QString("%1 companies").arg(smallCompanies);
-    const QString largeName = QString("%1 companies").arg(largeCompanies);
-    out << QString("%1 %2 %3 %4\n")
-               .arg("one sheet, new service entry", -34)
-               .arg(smallName, 18)
-               .arg(largeName, 18)
-               .arg("ratio", 8);
-    auto line = [&](const QString &what, double a, double b) {
-        out << QString("%1 %2 %3 %4\n")
-                   .arg(what, -34)
-                   .arg(a, 18, 'f', 0)
-                   .arg(b, 18, 'f', 0)
-                   .arg(a > 0 ? b / a : 0.0, 8, 'f', 2);
-    };
-    line("instructions (callgrind)", smallIr, largeIr);
-    line("microseconds (disk, for reference)", smallUs, largeUs);
-    out.flush();
-    if (smallIr <= 0 || largeIr <= 0) {
-        out << "instructions could not be counted (valgrind with callgrind is needed)\n";
-        return 2;
-    }
-    const bool ok = largeIr / smallIr <= 2.0;
-    out << (ok ? "target met: counted work grows at most 2x\n"
-               : "TARGET MISSED: counted work grows more than 2x\n");
-    return ok ? 0 : 1;
+    const double smallIr = instructions(small, "JP900002", dir.path());
+    const double largeIr = instructions(large, "JP900002", dir.path());
+    return bench::growthReport(out, "one sheet, new service entry", 18,
+        { QString("%1 companies").arg(smallCompanies), smallIr, smallUs },
+        { QString("%1 companies").arg(largeCompanies), largeIr, largeUs }, 2.0);
 }

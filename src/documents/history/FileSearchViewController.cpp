@@ -1,43 +1,25 @@
 #include "documents/history/FileSearchViewController.h"
 
 #include "common/CardListView.h"
-#include "common/EmptyListMessage.h"
-#include "common/ScreenStyle.h"
 #include "documents/model/HistoryNotifications.h"
 #include "documents/model/HistoryRows.h"
 #include "platform/app/Log.h"
-#include "platform/cloud/Database.h"
-
-#include <QVBoxLayout>
 
 using platform::cloud::CloudError;
-using platform::cloud::Database;
 using platform::cloud::DataSnapshot;
 
 const QString FileSearchViewController::emptyText
     = QStringLiteral("Seleccione un equipo para desplegar sus servicios");
 
 FileSearchViewController::FileSearchViewController(QWidget *parent)
-    : ViewController(parent)
+    : HistoryListPage(parent)
 {
     setObjectName(QStringLiteral("FileSearchViewController"));
     setTitle(QStringLiteral("Servicios"));
 }
 
-void FileSearchViewController::loadView()
-{
-    screenstyle::stylePage(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tableView = new CardListView(this);
-    tableView->setObjectName(QStringLiteral("tableView"));
-    tableView->setSpacingHeight(cellSpacingHeight);
-    layout->addWidget(tableView);
-}
-
 void FileSearchViewController::viewDidLoad()
 {
-    connect(tableView, &CardListView::rowSelected, this, &FileSearchViewController::rowSelected);
     HistoryNotifications::observe(this, HistoryNotifications::didReceiveDataMenu,
         [this](const QVariantMap &info) { onDidReceiveDataSerie(info); });
     HistoryNotifications::observe(this, HistoryNotifications::didReceiveData,
@@ -47,12 +29,10 @@ void FileSearchViewController::viewDidLoad()
 
 void FileSearchViewController::onDidReceiveData(const QVariantMap &userInfo)
 {
-    const auto company = HistoryNotifications::value(
-        userInfo, HistoryNotifications::selectedTextKey, HistoryNotifications::Report::Print);
+    const std::optional<QString> company = chosenCompanyKey(userInfo);
     if (!company)
         return;
-    empresaNot = QString(*company).replace(QLatin1Char('.'), QLatin1Char(':'));
-    qCDebug(lcDocs).noquote() << empresaNot;
+    empresaNot = *company;
     // The services shown belong to the company before.
     stopObserving();
     clearLists();
@@ -72,13 +52,7 @@ void FileSearchViewController::onDidReceiveDataSerie(const QVariantMap &userInfo
     qCDebug(lcDocs).noquote() << empresaNot;
 
     const quint64 choice = ++choice_;
-    observed_ = Database::database()
-                    .reference()
-                    .child(QStringLiteral("Servicio"))
-                    .childKey(empresaNot)
-                    .child(QStringLiteral("Equipos"))
-                    .childKey(*serial)
-                    .child(QStringLiteral("Servicios"));
+    observed_ = equipmentOf(empresaNot).childKey(*serial).child(QStringLiteral("Servicios"));
     handle_ = observed_.observe(
         this,
         [this, choice](const DataSnapshot &snapshot) {
@@ -124,8 +98,7 @@ void FileSearchViewController::redraw()
         const QString date = Fecha.at(i).isEmpty() ? QStringLiteral("—") : Fecha.at(i);
         rows.append({ QStringLiteral("Folio %1").arg(Folio.at(i)), { date }, displayTime(Hora.at(i)) });
     }
-    tableView->setRows(rows);
-    emptyListRowCount(tableView, int(rows.size()), emptyText);
+    showRows(rows, emptyText);
 }
 
 void FileSearchViewController::rowSelected(int row)

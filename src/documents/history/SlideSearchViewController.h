@@ -1,12 +1,8 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "documents/history/HistoryListPage.h"
 
-#include <QPointer>
 #include <QStringList>
-#include <QVariantMap>
-
-class CardListView;
 
 // The history browser's first page: the equipment of the company chosen in the browser's picker,
 // one card each (type, brand, model, serial number). A tap announces the equipment to the other
@@ -14,21 +10,18 @@ class CardListView;
 //
 // Each company choice empties the list at once and reads that company's equipment; an answer that
 // arrives for a company chosen before is dropped, so two quick choices never mix their equipment.
-class SlideSearchViewController : public platform::ViewController
+class SlideSearchViewController : public HistoryListPage
 {
     Q_OBJECT
 public:
     explicit SlideSearchViewController(QWidget *parent = nullptr);
 
-    QPointer<CardListView> tableView;
     // Parallel, one entry per listed equipment.
     QStringList SerialNum;
     QStringList Equipo;
     QStringList Marca;
     QStringList Modelo;
-    int cellSpacingHeight = 5;
 
-    void loadView() override;
     void viewDidLoad() override;
 
     void onDidReceiveData(const QVariantMap &userInfo);
@@ -41,7 +34,7 @@ public:
 
 private:
     void redraw();
-    void rowSelected(int row);
+    void rowSelected(int row) override;
 
     QString companyKey_;
     quint64 choice_ = 0;

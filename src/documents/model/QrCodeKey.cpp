@@ -1,26 +1,15 @@
 #include "documents/model/QrCodeKey.h"
 
+#include "common/model/DatabaseKey.h"
+
 namespace {
 
 constexpr QChar marker = u'~';
 
+// What the encoded form escapes: what a key may not hold, and the escape's own characters.
 bool mustEscape(char16_t u)
 {
-    if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
-        return true;
-    switch (u) {
-    case u'%':
-    case u'.':
-    case u'/':
-    case u'#':
-    case u'$':
-    case u'[':
-    case u']':
-    case u'~':
-        return true;
-    default:
-        return false;
-    }
+    return u == u'%' || u == u'~' || isForbiddenInKey(QChar(u));
 }
 
 bool isRawKey(const QString &code)
@@ -28,8 +17,7 @@ bool isRawKey(const QString &code)
     if (code.isEmpty() || code.startsWith(marker))
         return false;
     for (QChar c : code) {
-        const char16_t u = c.unicode();
-        if (u != u'%' && u != u'~' && mustEscape(u))
+        if (isForbiddenInKey(c))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "servicesheet/model/EmpresaKey.h"
 
+#include "common/model/DatabaseKey.h"
+
 namespace {
 
 enum class KeyFault { None, Empty, Forbidden };
@@ -9,20 +11,8 @@ KeyFault keyFault(const QString &key)
     if (key.isEmpty())
         return KeyFault::Empty;
     for (QChar c : key) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+        if (isForbiddenInKey(c))
             return KeyFault::Forbidden;
-        switch (u) {
-        case u'.':
-        case u'/':
-        case u'#':
-        case u'$':
-        case u'[':
-        case u']':
-            return KeyFault::Forbidden;
-        default:
-            break;
-        }
     }
     return KeyFault::None;
 }

@@ -1,12 +1,11 @@
 #include "servicesheet/preview/FirmaClienteController.h"
 
-#include "common/ApplyCardShadow.h"
+#include "common/SignaturePadScreen.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Log.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertButton.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Assets.h"
 #include "platform/ui/RenderedImage.h"
 #include "platform/ui/SignaturePad.h"
 #include "platform/ui/StyledButton.h"
@@ -16,42 +15,16 @@
 #include "technician/SignatureText.h"
 
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-using platform::StyledButton;
 using platform::Theme;
 
 namespace {
 
 constexpr int fadeMs = 100;
 constexpr int secondaryStyle = 1;
-
-void setOpacity(QWidget *widget, qreal opacity)
-{
-    if (!widget)
-        return;
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(1.0);
-        widget->setGraphicsEffect(effect);
-    }
-    const int ms = platform::Animation::duration(fadeMs);
-    if (ms <= 0) {
-        effect->setOpacity(opacity);
-        return;
-    }
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(ms);
-    fade->setEndValue(opacity);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
 
 } // namespace
 
@@ -69,88 +42,33 @@ FirmaClienteController::~FirmaClienteController()
 
 void FirmaClienteController::loadView()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::background());
-    setPalette(pal);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 12);
-    layout->setSpacing(8);
-
-    auto *top = new QHBoxLayout;
-    backButton = new QToolButton(this);
-    backButton->setObjectName(QStringLiteral("backButton"));
-    backButton->setAccessibleName(QStringLiteral("Atrás"));
-    backButton->setToolTip(QStringLiteral("Atrás"));
-    backButton->setIcon(platform::Assets::icon(QStringLiteral("back")));
-    backButton->setIconSize(QSize(24, 24));
-    backButton->setFixedSize(40, 40);
-    backButton->setAutoRaise(true);
-    backButton->setCursor(Qt::PointingHandCursor);
+    const SignaturePadScreen screen = SignaturePadScreen::build(this, QStringLiteral("Firma del cliente"),
+        { .back = QStringLiteral("backButton"),
+            .pad = QStringLiteral("ClientSignature"),
+            .padAccessible = QStringLiteral("Firma del cliente"),
+            .save = QStringLiteral("SaveSignature"),
+            .erase = QStringLiteral("EraseSignature"),
+            .caption = QStringLiteral("clientSLabel"),
+            .captionText = QStringLiteral("Firme dentro del recuadro") });
+    backButton = screen.back;
     connect(backButton, &QToolButton::clicked, this, &FirmaClienteController::BackButton);
     Atras = backButton;
-    Titulo = new QLabel(QStringLiteral("Firma del cliente"), this);
-    Titulo->setObjectName(QStringLiteral("Titulo"));
-    Titulo->setAlignment(Qt::AlignCenter);
-    Titulo->setFont(Theme::font(20, QFont::Bold));
-    Titulo->setStyleSheet(QStringLiteral("color: #1F3A5F; background: transparent;"));
-    top->addWidget(backButton);
-    top->addWidget(Titulo, 1);
-    top->addSpacing(40);
-    layout->addLayout(top);
-
-    auto *middle = new QHBoxLayout;
-    middle->setSpacing(16);
-    auto *padColumn = new QVBoxLayout;
-    padColumn->setSpacing(6);
-    signatureBg = new QFrame(this);
-    signatureBg->setObjectName(QStringLiteral("signatureBg"));
-    auto *bgBox = new QVBoxLayout(signatureBg);
-    bgBox->setContentsMargins(12, 12, 12, 12);
-    ClientSignature = new platform::SignaturePad(signatureBg);
-    ClientSignature->setObjectName(QStringLiteral("ClientSignature"));
-    ClientSignature->setAccessibleName(QStringLiteral("Firma del cliente"));
-    ClientSignature->setStrokeColor(Theme::signatureInk());
-    bgBox->addWidget(ClientSignature);
-    padColumn->addWidget(signatureBg, 1);
-    clientSLabel = new QLabel(QStringLiteral("Firme dentro del recuadro"), this);
-    clientSLabel->setObjectName(QStringLiteral("clientSLabel"));
-    clientSLabel->setAlignment(Qt::AlignCenter);
-    clientSLabel->setFont(Theme::font(Theme::captionSize));
-    clientSLabel->setStyleSheet(QStringLiteral("color: #5F6B7A; background: transparent;"));
-    padColumn->addWidget(clientSLabel);
-    middle->addLayout(padColumn, 1);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    SaveSignature = new StyledButton(QStringLiteral("Guardar"), this);
-    SaveSignature->setObjectName(QStringLiteral("SaveSignature"));
-    SaveSignature->setAccessibleName(SaveSignature->text());
-    SaveSignature->setFixedSize(140, Theme::controlHeight);
+    Titulo = screen.title;
+    signatureBg = screen.card;
+    ClientSignature = screen.pad;
+    clientSLabel = screen.caption;
+    SaveSignature = screen.save;
     connect(SaveSignature, &QPushButton::clicked, this, &FirmaClienteController::SaveBtnSignature);
-    EraseSignature = new StyledButton(QStringLiteral("Borrar"), this);
-    EraseSignature->setObjectName(QStringLiteral("EraseSignature"));
-    EraseSignature->setAccessibleName(EraseSignature->text());
-    EraseSignature->setButtonStyle(StyledButton::Style::Outlined);
-    EraseSignature->setFixedSize(140, Theme::controlHeight);
+    EraseSignature = screen.erase;
     connect(EraseSignature, &QPushButton::clicked, this, &FirmaClienteController::ClearSignatureBtn);
     save = SaveSignature;
     erase = EraseSignature;
-    buttons->addWidget(SaveSignature);
-    buttons->addWidget(EraseSignature);
-    buttons->addStretch(1);
-    middle->addLayout(buttons);
-    layout->addLayout(middle, 1);
 }
 
 void FirmaClienteController::viewDidLoad()
 {
     ClientSignature->setDelegate(this);
-    ClientSignature->setBackgroundColor(Qt::transparent);
-    signatureBg->setStyleSheet(QStringLiteral("#signatureBg { background: white; border-radius: 10px; }"));
-    applyCardShadow(signatureBg);
+    styleSignatureCard(signatureBg, ClientSignature);
     showPad(false);
     buildPrompt();
 }
@@ -239,9 +157,7 @@ void FirmaClienteController::didEnd(platform::SignaturePad *)
 
 void FirmaClienteController::fadeControls(qreal opacity)
 {
-    for (QWidget *w : { static_cast<QWidget *>(Atras.data()), static_cast<QWidget *>(Titulo.data()),
-             static_cast<QWidget *>(save.data()), static_cast<QWidget *>(erase.data()) })
-        setOpacity(w, opacity);
+    fadeSignatureControls({ Atras.data(), Titulo.data(), save.data(), erase.data() }, opacity, fadeMs);
 }
 
 void FirmaClienteController::ClearSignatureBtn()

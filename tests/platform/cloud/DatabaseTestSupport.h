@@ -28,6 +28,16 @@ inline QString freshClient(const QString &name, bool persistence = false)
     return dir;
 }
 
+// Another device on this device's hosted directory: its own data directory (and so its own copy
+// and its own queue of writes).
+inline Database::Options otherDeviceOptions()
+{
+    Database::Options options;
+    options.hostedDir = platform::Paths::hostedDir();
+    options.dataDir = platform::Paths::dataDir() + "/other-device";
+    return options;
+}
+
 // What the backend holds at path, as any other process would read it.
 inline QVariant hosted(const QString &path, const QString &hostedDir = platform::Paths::hostedDir())
 {

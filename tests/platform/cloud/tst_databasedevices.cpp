@@ -15,9 +15,7 @@ private:
 
     Database &otherDevice()
     {
-        Database::Options options;
-        options.hostedDir = platform::Paths::hostedDir();
-        options.dataDir = platform::Paths::dataDir() + "/other-device";
+        Database::Options options = dbtest::otherDeviceOptions();
         options.pollIntervalMs = 250;
         other_ = std::make_unique<Database>(options);
         return *other_;

@@ -46,10 +46,7 @@ class TestDatabaseTransaction : public QObject
 
     Database &otherDevice()
     {
-        Database::Options options;
-        options.hostedDir = platform::Paths::hostedDir();
-        options.dataDir = platform::Paths::dataDir() + "/other-device";
-        other_ = std::make_unique<Database>(options);
+        other_ = std::make_unique<Database>(dbtest::otherDeviceOptions());
         return *other_;
     }
 

@@ -28,6 +28,14 @@ struct Loads
     }
 };
 
+// A numbering of the sheet page for `preview` (which owns it), its pages going to `loads`.
+FolioNumbering *numberPage(QObject *preview, Loads &loads, const QString &prefix = QStringLiteral("JP"))
+{
+    auto *numbering = new FolioNumbering(Database::database().reference(), preview);
+    numbering->numberSheet(sheetPage, prefix, loads.loader());
+    return numbering;
+}
+
 Folio_S queued(const QString &folio)
 {
     Folio_S r;
@@ -211,8 +219,7 @@ private Q_SLOTS:
         signedInWithCounter(QStringLiteral("41"));
         Loads loads;
         QObject preview;
-        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
-        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        auto *numbering = numberPage(&preview, loads);
         QTRY_COMPARE(loads.pages.size(), 1);
         QCOMPARE(loads.pages.at(0), QStringLiteral("<p>Folio: JP0042</p><p>otra vez JP0042</p>"));
 
@@ -257,8 +264,7 @@ private Q_SLOTS:
         }
         Loads loads;
         QObject preview;
-        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
-        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        auto *numbering = numberPage(&preview, loads);
         QTRY_COMPARE(loads.pages.size(), 1);
         QCOMPARE(numbering->assignment().FolioDef, folio);
         QVERIFY(loads.pages.first().contains(folio));
@@ -272,8 +278,7 @@ private Q_SLOTS:
         QObject preview;
         Loads loads[3];
         for (Loads &l : loads)
-            (new FolioNumbering(Database::database().reference(), &preview))
-                ->numberSheet(sheetPage, QStringLiteral("JP"), l.loader());
+            numberPage(&preview, l);
         for (Loads &l : loads)
             QTRY_COMPARE(l.pages.size(), 1);
 
@@ -288,13 +293,10 @@ private Q_SLOTS:
         signedInWithCounter(QStringLiteral("41"));
         Loads stoppedLoads, goneLoads, liveLoads;
         QObject preview;
-        auto *stopped = new FolioNumbering(Database::database().reference(), &preview);
-        stopped->numberSheet(sheetPage, QStringLiteral("JP"), stoppedLoads.loader());
+        auto *stopped = numberPage(&preview, stoppedLoads);
         auto gonePreview = std::make_unique<QObject>();
-        (new FolioNumbering(Database::database().reference(), gonePreview.get()))
-            ->numberSheet(sheetPage, QStringLiteral("JP"), goneLoads.loader());
-        (new FolioNumbering(Database::database().reference(), &preview))
-            ->numberSheet(sheetPage, QStringLiteral("JP"), liveLoads.loader());
+        numberPage(gonePreview.get(), goneLoads);
+        numberPage(&preview, liveLoads);
         QTRY_COMPARE(liveLoads.pages.size(), 1);
         QTRY_COMPARE(stoppedLoads.pages.size(), 1);
         QTRY_COMPARE(goneLoads.pages.size(), 1);
@@ -315,8 +317,7 @@ private Q_SLOTS:
         signedInWithCounter(QStringLiteral("41"));
         Loads loads;
         QObject preview;
-        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
-        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        auto *numbering = numberPage(&preview, loads);
         numbering->stop();
         settle();
         settle();
@@ -352,8 +353,7 @@ private Q_SLOTS:
 
         Loads loads;
         QObject preview;
-        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
-        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        auto *numbering = numberPage(&preview, loads);
         QTRY_COMPARE(loads.pages.size(), 1);
         QVERIFY(loads.pages.first().contains(folio));
         QCOMPARE(numbering->assignment().FolioDef, folio);
@@ -384,8 +384,7 @@ private Q_SLOTS:
 
         Loads loads;
         QObject preview;
-        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
-        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        auto *numbering = numberPage(&preview, loads);
         settle();
         settle();
         QVERIFY(loads.pages.isEmpty());
@@ -401,8 +400,7 @@ private Q_SLOTS:
     {
         Loads loads;
         QObject preview;
-        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
-        numbering->numberSheet(sheetPage, QStringLiteral("JP"), loads.loader());
+        auto *numbering = numberPage(&preview, loads);
         settle();
         settle();
         QVERIFY(loads.pages.isEmpty());
@@ -422,8 +420,7 @@ private Q_SLOTS:
 
         Loads loads;
         QObject preview;
-        (new FolioNumbering(Database::database().reference(), &preview))
-            ->numberSheet(sheetPage, QString(), loads.loader());
+        numberPage(&preview, loads, QString());
         QTRY_COMPARE(loads.pages.size(), 1);
         QVERIFY(loads.pages.first().contains(QStringLiteral("Folio: 0043")));
     }

@@ -241,10 +241,7 @@ private Q_SLOTS:
         const Folio_S mine = finishedSheet("JP0001", "SN-001", "Acme S.A.", 1);
         queue({ mine });
         // The other device: its own client on the same backend, sending its sheet at the same time.
-        Database::Options options;
-        options.hostedDir = platform::Paths::hostedDir();
-        options.dataDir = platform::Paths::dataDir() + "/other-device";
-        Database otherDb(options);
+        Database otherDb(dbtest::otherDeviceOptions());
         ServiceRecordWriter otherWriter(&otherDb);
         SheetDelivery theirs(&otherWriter);
         const Folio_S their = finishedSheet("JP0002", "SN-002", "Acme S.A.", 2);

@@ -30,6 +30,27 @@ CloudError invalidPath(const QString &why)
     return CloudError::make(CloudError::InvalidPath, why);
 }
 
+// The normalized form of a path to read. nullopt, with *error set when asked for, when the path is
+// not one or the store is not open.
+std::optional<QString> readablePath(const QString &path, bool open, CloudError *error)
+{
+    if (error)
+        *error = {};
+    QString why;
+    auto normalized = TreePath::normalize(path, &why);
+    if (!normalized) {
+        if (error)
+            *error = invalidPath(why);
+        return std::nullopt;
+    }
+    if (!open) {
+        if (error)
+            *error = CloudError::make(CloudError::Unavailable, QStringLiteral("database not open"));
+        return std::nullopt;
+    }
+    return normalized;
+}
+
 } // namespace
 
 struct TreeStore::Private
@@ -356,20 +377,9 @@ QSqlDatabase TreeStore::connection() const
 
 QVariant TreeStore::value(const QString &path, CloudError *error) const
 {
-    if (error)
-        *error = {};
-    QString why;
-    const auto normalized = TreePath::normalize(path, &why);
-    if (!normalized) {
-        if (error)
-            *error = invalidPath(why);
+    const auto normalized = readablePath(path, isOpen(), error);
+    if (!normalized)
         return {};
-    }
-    if (!isOpen()) {
-        if (error)
-            *error = CloudError::make(CloudError::Unavailable, QStringLiteral("database not open"));
-        return {};
-    }
     const QString &p = *normalized;
     if (p != QLatin1String("/")) {
         if (!d->selectLeaf.run({ p })) {
@@ -408,20 +418,9 @@ bool TreeStore::exists(const QString &path) const
 
 QStringList TreeStore::childKeys(const QString &path, CloudError *error) const
 {
-    if (error)
-        *error = {};
-    QString why;
-    const auto normalized = TreePath::normalize(path, &why);
-    if (!normalized) {
-        if (error)
-            *error = invalidPath(why);
+    const auto normalized = readablePath(path, isOpen(), error);
+    if (!normalized)
         return {};
-    }
-    if (!isOpen()) {
-        if (error)
-            *error = CloudError::make(CloudError::Unavailable, QStringLiteral("database not open"));
-        return {};
-    }
     const TreeRows::Range range = TreeRows::below(*normalized);
     const QString prefix = *normalized == QLatin1String("/") ? QStringLiteral("/") : range.low;
     // A child is either one leaf row "<prefix>K" or the rows between "<prefix>K/" and "<prefix>K0".
