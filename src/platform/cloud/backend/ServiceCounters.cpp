@@ -236,6 +236,17 @@ void ServiceCounters::count(const QString &entryPath, const QVariant &entry, qin
     }
 }
 
+QString ServiceCounters::changeNodeOf(const QString &counterPath)
+{
+    if (counterPath.startsWith(anual)) {
+        const qsizetype slash = counterPath.indexOf(QLatin1Char('/'), anual.size());
+        return slash < 0 ? counterPath : counterPath.left(slash);
+    }
+    if (counterPath.startsWith(users))
+        return TreePath::parent(counterPath);
+    return counterPath;
+}
+
 ServiceCounters::Recount ServiceCounters::recount(TreeStore &store, bool apply)
 {
     Recount result;

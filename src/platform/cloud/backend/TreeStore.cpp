@@ -160,9 +160,9 @@ QVariant TreeStore::Private::readNode(const QString &path, CloudError *error)
 }
 
 // Adds the deltas to their counters (an unreadable or absent counter counts from 0, none goes below
-// 0) and appends the counters written to *written. One statement for each distinct delta (a single
-// one for a new entry): it inserts the counters that are absent and does the arithmetic on the
-// ones that are there, so nothing is read beforehand.
+// 0) and appends the nodes of the counters written to *written, for the change log. One statement for each
+// distinct delta (a single one for a new entry): it inserts the counters that are absent and does the
+// arithmetic on the ones that are there, so nothing is read beforehand.
 CloudError TreeStore::Private::moveCounters(const ServiceCounters::Deltas &deltas, QStringList *written)
 {
     std::map<qint64, QString> byDelta;
@@ -172,7 +172,9 @@ CloudError TreeStore::Private::moveCounters(const ServiceCounters::Deltas &delta
         QString &paths = byDelta[delta];
         paths += paths.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
         appendJsonString(paths, path);
-        written->append(path);
+        const QString node = ServiceCounters::changeNodeOf(path);
+        if (!written->contains(node))
+            written->append(node);
     }
     for (auto &[delta, paths] : byDelta) {
         paths += QLatin1Char(']');
