@@ -4,6 +4,8 @@
 
 #include "platform/cloud/backend/ServiceCounters.h"
 
+#include <QFileInfo>
+
 using namespace platform::cloud;
 
 // The statistics counters the hosted tree keeps beside the service entries.
@@ -268,13 +270,73 @@ private Q_SLOTS:
         expectConsistent();
     }
 
-    // The counters move in the same transaction as the entry, and observers of a counter hear of it.
+    // A new entry beside a sibling whose key extends its own ("JP1-2" sorts between "JP1" and its
+    // rows), over a leaf left at its own path, and counters holding text that is not a count: each
+    // is replaced or counted as a rewrite of the whole entry would be.
+    void newEntriesNextToSiblingsLeavesAndDamagedCounters()
+    {
+        send("Acme", "S1", "JP1-2", entry("7:3:2019", "ana", { "Preventivo" }));
+        QVERIFY(!store_->set(entryPath("Acme", "S1", "JP3"), "a leaf"));
+        QVERIFY(!store_->set("/Estadisticas/Anual/2019/Marzo/Total", "x"));
+        QVERIFY(!store_->set("/Estadisticas/Anual/2019/Tipo/Otro", "-3"));
+        send("Acme", "S1", "JP1", entry("8:3:2019", "ana", { "Otro" }));
+        send("Acme", "S1", "JP3", entry("9:3:2019", "beto", { "Preventivo" }));
+        QCOMPARE(store_->value(entryPath("Acme", "S1", "JP1-2") + "/Fecha"), QVariant("7:3:2019"));
+        QCOMPARE(store_->value(entryPath("Acme", "S1", "JP3") + "/ID"), QVariant("beto"));
+        QCOMPARE(store_->value("/Estadisticas/Empresa/Acme"), QVariant("3"));
+        QCOMPARE(store_->value("/Estadisticas/Anual/2019/Total"), QVariant("3"));
+        QCOMPARE(store_->value("/Estadisticas/Anual/2019/Marzo/Total"), QVariant("2")); // "x" counted as 0
+        QCOMPARE(store_->value("/Estadisticas/Anual/2019/Tipo/Otro"), QVariant("1")); // so was "-3"
+        // Counting out never goes below 0, and an absent counter counted out is written as "0".
+        QVERIFY(!store_->set("/Estadisticas/Anual/2019/Tipo/Preventivo", "0"));
+        QVERIFY(!store_->remove("/Users/beto"));
+        QVERIFY(!store_->remove(entryPath("Acme", "S1", "JP3")));
+        QCOMPARE(store_->value("/Estadisticas/Anual/2019/Tipo/Preventivo"), QVariant("0"));
+        QCOMPARE(store_->value("/Users/beto/NumServicios/Anual/2019/Total"), QVariant("0"));
+        QCOMPARE(store_->value("/Estadisticas/Empresa/Acme"), QVariant("2"));
+    }
+
+    // One change-log entry covers the counters of a year, of a technician's year and the company's
+    // counter; a reader in another process re-reads what lies below them.
+    void theChangeLogNamesTheCounterNodes()
+    {
+        TreeStore other;
+        QVERIFY(!other.open(QFileInfo(store_->fileName()).absolutePath()));
+        const qint64 start = other.lastChange();
+        send("Acme S:A:", "S1", "JP1", entry("7:3:2019", "ana", { "Preventivo", "Otro" }));
+        qint64 latest = 0;
+        QCOMPARE(other.changesSince(start, &latest),
+            QStringList({ "/Servicio/Acme S:A:", "/Estadisticas/Anual/2019",
+                "/Estadisticas/Empresa/Acme S:A:", "/Users/ana/NumServicios/Anual/2019" }));
+    }
+
+    // The counters move in the same transaction as the entry, and observers of a counter, of a node
+    // above it or of a technician's counters hear of it.
+    void theApplicationsWritesMoveTheCountersAndTheirObservers_data()
+    {
+        QTest::addColumn<QString>("observed");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("company counter") << "Estadisticas/Empresa/Acme S:A:" << QVariant("1");
+        QTest::newRow("month total") << "Estadisticas/Anual/2019/Marzo/Total" << QVariant("1");
+        QTest::newRow("year's types")
+            << "Estadisticas/Anual/2019/Tipo" << QVariant(QVariantMap { { "Preventivo", "1" } });
+        QTest::newRow("technician's month") << "Users/ana/NumServicios/Anual/2019/Marzo" << QVariant("1");
+        QTest::newRow("all the years")
+            << "Estadisticas/Anual"
+            << QVariant(QVariantMap { { "2019",
+                   QVariantMap { { "Total", "1" }, { "Tipo", QVariantMap { { "Preventivo", "1" } } },
+                       { "Marzo",
+                           QVariantMap {
+                               { "Total", "1" }, { "Tipo", QVariantMap { { "Preventivo", "1" } } } } } } } });
+    }
     void theApplicationsWritesMoveTheCountersAndTheirObservers()
     {
+        QFETCH(QString, observed);
+        QFETCH(QVariant, expected);
         dbtest::freshClient(QString::fromLatin1(QTest::currentTestFunction()) + "-client");
         Database &db = Database::database();
         dbtest::Seen seen;
-        db.reference().child("Estadisticas/Empresa").childKey("Acme S:A:").observe(this, seen.callback());
+        db.reference().child(observed).observe(this, seen.callback());
         QTRY_COMPARE(seen.count(), 1);
         dbtest::Completions done;
         db.reference()
@@ -283,7 +345,7 @@ private Q_SLOTS:
         QTRY_COMPARE(done.codes, QList<int>({ 0 }));
         QCOMPARE(dbtest::hosted("/Estadisticas/Anual/2019/Marzo/Total"), QVariant("1"));
         platform::Clock::advance(1000);
-        QTRY_COMPARE(seen.values(), QVariantList({ QVariant(), "1" }));
+        QTRY_COMPARE(seen.values(), QVariantList({ QVariant(), expected }));
         Database::resetForTests();
     }
 };

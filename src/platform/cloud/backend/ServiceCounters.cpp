@@ -33,32 +33,46 @@ QString fixedKeyAt(int depth)
     }
 }
 
-bool fitsEntryLayout(const QStringList &keys, int depth)
-{
-    for (int i = 0; i < depth && i < keys.size(); ++i) {
-        const QString fixed = fixedKeyAt(i);
-        if (!fixed.isEmpty() && keys.at(i) != fixed)
-            return false;
-    }
-    return true;
-}
-
 QStringList keysOf(const QString &normalized)
 {
     return normalized.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-bool digitsOnly(const QString &text)
+// How a normalized path lies against the entry layout, read in one pass without splitting it: its
+// number of keys (counted up to one past an entry), whether they fit the layout's fixed keys, and
+// where the entry's own path ends when the path reaches that deep.
+struct Layout
 {
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    int keys = 0;
+    bool fits = true;
+    qsizetype entryEnd = -1;
+};
+
+Layout layoutOf(const QString &path)
+{
+    Layout l;
+    const QStringView view(path);
+    for (qsizetype pos = 1; pos < view.size() && l.keys <= entryDepth && l.fits;) {
+        qsizetype slash = view.indexOf(QLatin1Char('/'), pos);
+        if (slash < 0)
+            slash = view.size();
+        const QString fixed = fixedKeyAt(l.keys);
+        if (!fixed.isEmpty() && view.mid(pos, slash - pos) != fixed)
+            l.fits = false;
+        if (++l.keys == entryDepth)
+            l.entryEnd = slash;
+        pos = slash + 1;
+    }
+    return l;
 }
 
 const QString anual = QStringLiteral("/Estadisticas/Anual/");
 const QString empresa = QStringLiteral("/Estadisticas/Empresa/");
 const QString total = QStringLiteral("Total");
 const QString tipo = QStringLiteral("Tipo");
+const QString tipoSlash = QStringLiteral("Tipo/");
+const QString users = QStringLiteral("/Users/");
+const QString numServicios = QStringLiteral("/NumServicios/Anual/");
 
 // True for the paths of the counter layout (any year key, the known months and types).
 bool isCounterPath(const QString &path)
@@ -105,10 +119,26 @@ const QStringList &ServiceCounters::typeKeys()
 
 std::optional<ServiceCounters::YearMonth> ServiceCounters::dateOf(const QString &fecha)
 {
-    const QStringList parts = fecha.split(QLatin1Char(':'));
-    if (parts.size() != 3 || !std::all_of(parts.cbegin(), parts.cend(), digitsOnly))
+    // Three fields of one to nine digits each, split by ':'.
+    int fields[3] = { 0, 0, 0 };
+    int field = 0, digits = 0;
+    const char16_t *c = reinterpret_cast<const char16_t *>(fecha.utf16());
+    for (const char16_t *end = c + fecha.size(); c != end; ++c) {
+        if (*c == u':') {
+            if (digits == 0 || field == 2)
+                return std::nullopt;
+            ++field;
+            digits = 0;
+        } else if (*c >= u'0' && *c <= u'9' && digits < 9) {
+            fields[field] = fields[field] * 10 + (*c - u'0');
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (field != 2 || digits == 0)
         return std::nullopt;
-    const int day = parts.at(0).toInt(), month = parts.at(1).toInt(), year = parts.at(2).toInt();
+    const int day = fields[0], month = fields[1], year = fields[2];
     if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
         return std::nullopt;
     return YearMonth { year, month };
@@ -116,24 +146,23 @@ std::optional<ServiceCounters::YearMonth> ServiceCounters::dateOf(const QString 
 
 bool ServiceCounters::holdsEntries(const QString &path)
 {
-    const QStringList keys = keysOf(path);
-    return keys.size() <= entryDepth && fitsEntryLayout(keys, int(keys.size()));
+    const Layout l = layoutOf(path);
+    return l.fits && l.keys <= entryDepth;
 }
 
 std::optional<QString> ServiceCounters::entryContaining(const QString &path)
 {
-    const QStringList keys = keysOf(path);
-    if (keys.size() <= entryDepth || !fitsEntryLayout(keys, entryDepth))
+    const Layout l = layoutOf(path);
+    if (!l.fits || l.keys <= entryDepth)
         return std::nullopt;
-    return TreePath::join(keys.mid(0, entryDepth));
+    return path.left(l.entryEnd);
 }
 
-void ServiceCounters::forEachEntry(const QString &path, const QVariant &value,
-    const std::function<void(const QString &, const QVariant &)> &fn)
+void ServiceCounters::countEntries(const QString &path, const QVariant &value, qint64 sign, Deltas *deltas)
 {
-    const int depth = int(keysOf(path).size());
+    const int depth = int(path.count(QLatin1Char('/'))) - (path == QLatin1String("/") ? 1 : 0);
     if (depth == entryDepth) {
-        fn(path, value);
+        count(path, value, sign, deltas);
         return;
     }
     if (!TreeValue::isMap(value))
@@ -142,40 +171,80 @@ void ServiceCounters::forEachEntry(const QString &path, const QVariant &value,
     const QString fixed = fixedKeyAt(depth);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (fixed.isEmpty() || it.key() == fixed)
-            forEachEntry(TreePath::append(path, it.key()), it.value(), fn);
+            countEntries(TreePath::append(path, it.key()), it.value(), sign, deltas);
     }
 }
+
+namespace {
+
+void add(ServiceCounters::Deltas *deltas, const QString &base, const QString &key, qint64 sign)
+{
+    QString path;
+    path.reserve(base.size() + key.size());
+    path.append(base).append(key);
+    deltas->try_emplace(std::move(path), 0).first->second += sign;
+}
+
+} // namespace
 
 void ServiceCounters::count(const QString &entryPath, const QVariant &entry, qint64 sign, Deltas *deltas)
 {
     if (!TreeValue::isMap(entry))
         return;
     const QVariantMap e = entry.toMap();
-    (*deltas)[empresa + keysOf(entryPath).value(1)] += sign;
-    const QVariant fecha = e.value(QStringLiteral("Fecha"));
-    const auto date = fecha.typeId() == QMetaType::QString ? dateOf(fecha.toString()) : std::nullopt;
+    // The company is the key after "/Servicio/".
+    const qsizetype from = entryPath.indexOf(QLatin1Char('/'), 1) + 1;
+    const qsizetype to = entryPath.indexOf(QLatin1Char('/'), from);
+    add(deltas, empresa, entryPath.mid(from, to < 0 ? -1 : to - from), sign);
+    const auto fecha = e.constFind(QStringLiteral("Fecha"));
+    if (fecha == e.cend() || fecha->typeId() != QMetaType::QString)
+        return;
+    const auto date = dateOf(fecha->toString());
     if (!date)
         return;
     const QString year = QString::number(date->year);
-    const QString month = monthNames().at(date->month - 1);
-    const QString yearBase = anual + year + QLatin1Char('/');
-    const QString monthBase = yearBase + month + QLatin1Char('/');
-    (*deltas)[yearBase + total] += sign;
-    (*deltas)[monthBase + total] += sign;
-    const QVariantMap types = e.value(tipo).toMap();
-    for (const QString &t : typeKeys()) {
-        const QVariant marked = types.value(t);
-        if (marked.typeId() == QMetaType::Bool && marked.toBool()) {
-            (*deltas)[yearBase + tipo + QLatin1Char('/') + t] += sign;
-            (*deltas)[monthBase + tipo + QLatin1Char('/') + t] += sign;
+    const QString &month = monthNames().at(date->month - 1);
+    QString yearBase;
+    yearBase.reserve(anual.size() + 5);
+    yearBase.append(anual).append(year).append(QLatin1Char('/'));
+    QString monthBase;
+    monthBase.reserve(yearBase.size() + month.size() + 1);
+    monthBase.append(yearBase).append(month).append(QLatin1Char('/'));
+    add(deltas, yearBase, total, sign);
+    add(deltas, monthBase, total, sign);
+    const auto tipos = e.constFind(tipo);
+    if (tipos != e.cend() && TreeValue::isMap(*tipos)) {
+        const QVariantMap types = tipos->toMap();
+        for (const QString &t : typeKeys()) {
+            const auto marked = types.constFind(t);
+            if (marked != types.cend() && marked->typeId() == QMetaType::Bool && marked->toBool()) {
+                add(deltas, yearBase, tipoSlash + t, sign);
+                add(deltas, monthBase, tipoSlash + t, sign);
+            }
         }
     }
-    const QVariant id = e.value(QStringLiteral("ID"));
-    if (id.typeId() == QMetaType::QString && TreePath::isValidKey(id.toString())) {
-        const QString userBase = QStringLiteral("/Users/%1/NumServicios/Anual/%2/").arg(id.toString(), year);
-        (*deltas)[userBase + total] += sign;
-        (*deltas)[userBase + month] += sign;
+    const auto id = e.constFind(QStringLiteral("ID"));
+    if (id != e.cend() && id->typeId() == QMetaType::QString) {
+        const QString uid = id->toString();
+        if (TreePath::isValidKey(uid)) {
+            QString userBase;
+            userBase.reserve(users.size() + uid.size() + numServicios.size() + year.size() + 1);
+            userBase.append(users).append(uid).append(numServicios).append(year).append(QLatin1Char('/'));
+            add(deltas, userBase, total, sign);
+            add(deltas, userBase, month, sign);
+        }
     }
+}
+
+QString ServiceCounters::changeNodeOf(const QString &counterPath)
+{
+    if (counterPath.startsWith(anual)) {
+        const qsizetype slash = counterPath.indexOf(QLatin1Char('/'), anual.size());
+        return slash < 0 ? counterPath : counterPath.left(slash);
+    }
+    if (counterPath.startsWith(users))
+        return TreePath::parent(counterPath);
+    return counterPath;
 }
 
 ServiceCounters::Recount ServiceCounters::recount(TreeStore &store, bool apply)

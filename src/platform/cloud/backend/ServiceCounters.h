@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include <array>
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -50,11 +49,16 @@ public:
     static bool holdsEntries(const QString &path);
     // The entry a path lies strictly inside, if any.
     static std::optional<QString> entryContaining(const QString &path);
-    // Calls fn(entryPath, entryValue) for every entry in value placed at path (path: holdsEntries).
-    static void forEachEntry(const QString &path, const QVariant &value,
-        const std::function<void(const QString &, const QVariant &)> &fn);
+    // Adds sign (+1 / -1) to each counter of every entry in value placed at path (path:
+    // holdsEntries).
+    static void countEntries(const QString &path, const QVariant &value, qint64 sign, Deltas *deltas);
     // Adds sign (+1 / -1) to each counter the entry at entryPath counts in.
     static void count(const QString &entryPath, const QVariant &entry, qint64 sign, Deltas *deltas);
+
+    // The node under which a change of the counter at counterPath is logged: the year's node below
+    // "/Estadisticas/Anual", the technician's year, or the company counter itself. A reader re-reads
+    // what changed below a logged node, so one log entry covers the several counters of a year.
+    static QString changeNodeOf(const QString &counterPath);
 
     // Recounting from "/Servicio": every counter of the layout whose stored value is not the count
     // (absent and "0" are the same), with what it holds and what it should hold.

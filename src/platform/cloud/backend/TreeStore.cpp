@@ -68,10 +68,10 @@ struct TreeStore::Private
 
     QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
     bool exec(const QString &sql, QString *error);
-    CloudError writeNode(const QString &path, const QVariant &value);
-    CloudError logChange(const QString &path);
+    CloudError writeNode(const QString &path, const QVariant &value, bool absent);
+    CloudError logWritten(const QStringList &paths);
     QVariant readNode(const QString &path, CloudError *error);
-    CloudError moveCounters(const ServiceCounters::Deltas &deltas);
+    CloudError moveCounters(const ServiceCounters::Deltas &deltas, QStringList *written);
     CloudError fail(SqlStatement &st);
 };
 
@@ -94,8 +94,9 @@ CloudError TreeStore::Private::fail(SqlStatement &st)
 }
 
 // Replaces one node: its own row and every row below it go, a leaf above it goes (a node is either a
-// leaf or a map, never both), then the new leaves come in.
-CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &value)
+// leaf or a map, never both), then the new leaves come in. `absent`: the caller has just read the
+// node and found no row at path or below it, so there is nothing of it to delete.
+CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &value, bool absent)
 {
     if (path == QLatin1String("/")) {
         if (TreeValue::isLeaf(value))
@@ -104,13 +105,15 @@ CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &va
             return fail(deleteAll);
         deleteAll.finish();
     } else {
-        if (!deleteLeaf.run({ path }))
-            return fail(deleteLeaf);
-        deleteLeaf.finish();
-        const TreeRows::Range range = TreeRows::below(path);
-        if (!deleteRange.run({ range.low, range.high }))
-            return fail(deleteRange);
-        deleteRange.finish();
+        if (!absent) {
+            if (!deleteLeaf.run({ path }))
+                return fail(deleteLeaf);
+            deleteLeaf.finish();
+            const TreeRows::Range range = TreeRows::below(path);
+            if (!deleteRange.run({ range.low, range.high }))
+                return fail(deleteRange);
+            deleteRange.finish();
+        }
         if (value.isValid()) {
             for (QString up = TreePath::parent(path); up != QLatin1String("/"); up = TreePath::parent(up)) {
                 if (!deleteLeaf.run({ up }))
@@ -130,22 +133,6 @@ CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &va
     });
     if (!ok)
         return fail(insertLeaf);
-    return logChange(path);
-}
-
-CloudError TreeStore::Private::logChange(const QString &path)
-{
-    if (!options.logChanges)
-        return {};
-    if (!insertChange.run({ path }))
-        return fail(insertChange);
-    const qint64 seq = insertChange.lastInsertId().toLongLong();
-    insertChange.finish();
-    if (seq % pruneEvery == 0) {
-        if (!pruneChanges.run({ seq - changesKept }))
-            return fail(pruneChanges);
-        pruneChanges.finish();
-    }
     return {};
 }
 
@@ -193,36 +180,56 @@ QVariant TreeStore::Private::readNode(const QString &path, CloudError *error)
     return leaf.isValid() ? leaf : builder.take();
 }
 
-// Adds the deltas to their counters in one set-wise statement (an unreadable or absent counter
-// counts from 0, none goes below 0) and logs the counters written in another.
-CloudError TreeStore::Private::moveCounters(const ServiceCounters::Deltas &deltas)
+// Adds the deltas to their counters (an unreadable or absent counter counts from 0, none goes below
+// 0) and appends the nodes of the counters written to *written, for the change log. One statement for each
+// distinct delta (a single one for a new entry): it inserts the counters that are absent and does the
+// arithmetic on the ones that are there, so nothing is read beforehand.
+CloudError TreeStore::Private::moveCounters(const ServiceCounters::Deltas &deltas, QStringList *written)
 {
-    QString add, paths;
-    int count = 0;
+    std::map<qint64, QString> byDelta;
     for (const auto &[path, delta] : deltas) {
         if (delta == 0)
             continue;
-        add += add.isEmpty() ? QLatin1Char('{') : QLatin1Char(',');
-        appendJsonString(add, path);
-        add += QLatin1Char(':') + QString::number(delta);
+        QString &paths = byDelta[delta];
         paths += paths.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
         appendJsonString(paths, path);
-        ++count;
+        const QString node = ServiceCounters::changeNodeOf(path);
+        if (!written->contains(node))
+            written->append(node);
     }
-    if (count == 0)
+    for (auto &[delta, paths] : byDelta) {
+        paths += QLatin1Char(']');
+        if (!counterAdd.run({ delta, paths, delta }))
+            return fail(counterAdd);
+        counterAdd.finish();
+    }
+    return {};
+}
+
+// Appends the written paths to the change log in one statement.
+CloudError TreeStore::Private::logWritten(const QStringList &paths)
+{
+    if (!options.logChanges || paths.isEmpty())
         return {};
-    add += QLatin1Char('}');
-    paths += QLatin1Char(']');
-    if (!counterAdd.run({ add }))
-        return fail(counterAdd);
-    counterAdd.finish();
-    if (!options.logChanges)
-        return {};
-    if (!insertChanges.run({ paths }))
-        return fail(insertChanges);
-    const qint64 seq = insertChanges.lastInsertId().toLongLong();
-    insertChanges.finish();
-    if (seq / pruneEvery != (seq - count) / pruneEvery) {
+    SqlStatement *st = &insertChange;
+    bool ran = false;
+    if (paths.size() == 1) {
+        ran = insertChange.run({ paths.constFirst() });
+    } else {
+        st = &insertChanges;
+        QString list;
+        for (const QString &path : paths) {
+            list += list.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
+            appendJsonString(list, path);
+        }
+        list += QLatin1Char(']');
+        ran = insertChanges.run({ list });
+    }
+    if (!ran)
+        return fail(*st);
+    const qint64 seq = st->lastInsertId().toLongLong();
+    st->finish();
+    if (seq / pruneEvery != (seq - paths.size()) / pruneEvery) {
         if (!pruneChanges.run({ seq - changesKept }))
             return fail(pruneChanges);
         pruneChanges.finish();
@@ -325,11 +332,10 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
             c)
         && d->counterAdd.prepare(db,
             QStringLiteral(
-                "INSERT OR REPLACE INTO nodes (path, kind, value) SELECT j.key, 0, CAST(max(0, j.value + "
-                "CASE WHEN n.kind = 0 AND n.value <> '' AND n.value NOT GLOB '*[^0-9]*' AND length(n.value) "
-                "< 16 "
-                "THEN CAST(n.value AS INTEGER) ELSE 0 END) AS TEXT) "
-                "FROM json_each(?) AS j LEFT JOIN nodes AS n ON n.path = j.key"),
+                "INSERT INTO nodes (path, kind, value) SELECT value, 0, CAST(max(0, ?) AS TEXT) "
+                "FROM json_each(?) WHERE true ON CONFLICT (path) DO UPDATE SET kind = 0, "
+                "value = CAST(max(0, ? + CASE WHEN kind = 0 AND value <> '' AND value NOT GLOB "
+                "'*[^0-9]*' AND length(value) < 16 THEN CAST(value AS INTEGER) ELSE 0 END) AS TEXT)"),
             c)
         && d->insertChanges.prepare(
             db, QStringLiteral("INSERT INTO changes (path) SELECT value FROM json_each(?)"), c);
@@ -515,14 +521,13 @@ CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
     if (CloudError err = begin())
         return err;
     ServiceCounters::Deltas deltas;
-    auto countEntries = [&](const QString &path, qint64 sign, const QVariant *given) {
+    auto countStored = [&](const QString &path, qint64 sign, QVariant *stored) {
         CloudError err;
-        const QVariant v = given ? *given : d->readNode(path, &err);
-        ServiceCounters::forEachEntry(path, v, [&](const QString &entryPath, const QVariant &entry) {
-            ServiceCounters::count(entryPath, entry, sign, &deltas);
-        });
+        *stored = d->readNode(path, &err);
+        ServiceCounters::countEntries(path, *stored, sign, &deltas);
         return err;
     };
+    QStringList written;
     for (const auto &[full, v] : writes) {
         // What a write replaces is counted out before it and what it leaves counted in after it; a
         // whole tree is written with its counters as they are.
@@ -534,18 +539,28 @@ CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
                 counted = ServiceCounters::entryContaining(full);
         }
         CloudError err;
+        QVariant before;
         if (counted)
-            err = countEntries(*counted, -1, nullptr);
+            err = countStored(*counted, -1, &before);
+        // A node just read as absent (a new entry) has nothing to delete.
         if (!err)
-            err = d->writeNode(full, v);
-        if (!err && counted)
-            err = countEntries(*counted, 1, *counted == full ? &v : nullptr);
+            err = d->writeNode(full, v, counted && *counted == full && !before.isValid());
+        if (!err && counted) {
+            if (*counted == full)
+                ServiceCounters::countEntries(full, v, 1, &deltas);
+            else
+                err = countStored(*counted, 1, &before);
+        }
         if (err) {
             rollback();
             return err;
         }
+        written.append(full);
     }
-    if (CloudError err = d->moveCounters(deltas)) {
+    CloudError err = d->moveCounters(deltas, &written);
+    if (!err)
+        err = d->logWritten(written);
+    if (err) {
         rollback();
         return err;
     }
