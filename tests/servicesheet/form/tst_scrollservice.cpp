@@ -19,8 +19,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
 
