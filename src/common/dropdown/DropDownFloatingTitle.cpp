@@ -1,10 +1,11 @@
 #include "common/dropdown/DropDownFloatingTitle.h"
 
 #include "platform/app/Clock.h"
+#include "platform/ui/FloatingLabelTextField.h"
 #include "platform/ui/Theme.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QVariantAnimation>
 
 namespace {
@@ -20,16 +21,11 @@ DropDownFloatingTitle::DropDownFloatingTitle(QWidget *field)
     label_ = new QLabel(field);
     label_->setObjectName(QStringLiteral("titlelabel"));
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label_->setContentsMargins(2, 0, 0, 0);
+    // Top-aligned in a label exactly one line tall, so that its baseline is known to the pixel.
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setFont(platform::Theme::font(13));
-    QPalette pal = label_->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label_->setPalette(pal);
     label_->setStyleSheet(QStringLiteral("background: transparent;"));
-    label_->setGraphicsEffect(new QGraphicsOpacityEffect(label_));
     label_->hide();
-    centro_ = field->height() / 2.0;
 
     animation_ = new QVariantAnimation(this);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
@@ -51,9 +47,8 @@ void DropDownFloatingTitle::show(const QString &text, const QColor &color)
     if (!label_)
         return;
     label_->setText(text);
-    QPalette pal = label_->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label_->setPalette(pal);
+    color_ = color;
+    paint();
     animateTo(1);
 }
 
@@ -68,13 +63,11 @@ void DropDownFloatingTitle::fieldEvent(const QEvent *event)
     case QEvent::ParentChange:
         adoptParent();
         break;
-    case QEvent::Resize:
-        centro_ = field_->height() / 2.0;
-        place();
-        break;
     case QEvent::Move:
+    case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
+    case QEvent::ContentsRectChange:
         place();
         break;
     default:
@@ -84,6 +77,10 @@ void DropDownFloatingTitle::fieldEvent(const QEvent *event)
 
 void DropDownFloatingTitle::animateTo(qreal target)
 {
+    // Asked again for where it is going: a keystroke must not restart the movement.
+    if (target == target_ && (animation_->state() == QAbstractAnimation::Running || progress_ == target))
+        return;
+    target_ = target;
     animation_->stop();
     const int ms = platform::Animation::duration(titleMs);
     if (ms <= 0) {
@@ -99,11 +96,19 @@ void DropDownFloatingTitle::animateTo(qreal target)
 void DropDownFloatingTitle::setProgress(qreal progress)
 {
     progress_ = progress;
+    paint();
+    place();
+}
+
+void DropDownFloatingTitle::paint()
+{
     if (!label_)
         return;
-    if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(label_->graphicsEffect()))
-        opacity->setOpacity(qBound(0.0, progress, 1.0));
-    place();
+    QColor shown = color_;
+    shown.setAlphaF(color_.alphaF() * qBound(0.0, progress_, 1.0));
+    QPalette pal = label_->palette();
+    pal.setColor(QPalette::WindowText, shown);
+    label_->setPalette(pal);
 }
 
 void DropDownFloatingTitle::adoptParent()
@@ -118,13 +123,26 @@ void DropDownFloatingTitle::adoptParent()
 
 void DropDownFloatingTitle::place()
 {
-    if (!label_ || !centro_)
+    if (!label_)
         return;
+    // Up, it stands over the field's text as a floating-label field's title stands over its own
+    // (same baseline above the text line, same left edge as the text); it rests `rise` lower.
+    int inset = platform::FloatingLabelTextField::titleInset;
+    qreal textCentre = field_->height() / 2.0;
+    if (auto *line = qobject_cast<QLineEdit *>(field_)) {
+        const QRect textRect = line->contentsRect().marginsRemoved(line->textMargins());
+        inset += textRect.left();
+        textCentre = textRect.top() + textRect.height() / 2.0;
+    }
+    const QFontMetrics metrics = label_->fontMetrics();
+    const int height = metrics.height();
+    const qreal baseline = textCentre - platform::FloatingLabelTextField::titleAboveText;
+    centro_ = baseline - metrics.ascent() + height / 2.0 + rise;
     const qreal centre = *centro_ - rise * progress_;
+    label_->setContentsMargins(inset, 0, 0, 0);
+
     const bool beside = label_->parentWidget() != field_;
     const QPoint origin = beside ? field_->pos() : QPoint(0, 0);
-    // Only as tall as its line, so that it never lies over the field's own text.
-    const int height = label_->fontMetrics().height() + 2;
     label_->setGeometry(origin.x(), origin.y() + qRound(centre - height / 2.0), field_->width(), height);
     // Inside a field without a parent it would be clipped to nothing useful: it waits for one.
     const bool visible = beside && field_->isVisible() && progress_ > 0;

@@ -56,9 +56,15 @@ DropDownScroll::DropDownScroll(QWidget *parent)
     model_ = new DropDownOptionModel(this);
     Theme::styleBorderlessField(this);
 
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (adjustsFontSize_)
             fitFont();
+        // The title stands while the field holds text, however the text came: typed, chosen,
+        // restored or filled in by the screen.
+        if (!text.isEmpty())
+            showFloatingTitle();
+        else if (title_)
+            title_->hide();
     });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (ownTextDelegate_)
@@ -117,6 +123,15 @@ void DropDownScroll::setTitulo(const QString &title)
 {
     titulo_ = title;
     updateAccessibleName();
+    if (!text().isEmpty())
+        showFloatingTitle();
+}
+
+void DropDownScroll::setTituloColor(const QColor &color)
+{
+    tituloColor_ = color;
+    if (!text().isEmpty())
+        showFloatingTitle();
 }
 
 void DropDownScroll::setIsSearchEnable(bool enable)
@@ -157,6 +172,8 @@ void DropDownScroll::setBorderWidth(qreal width)
     layerBorderWidth_ = width;
     const int inset = width > 0 ? 6 : 0;
     setTextMargins(inset, 0, inset, 0);
+    if (title_)
+        title_->refresh();
     update();
 }
 
@@ -444,10 +461,10 @@ void DropDownScroll::textFieldShouldReturn()
 
 void DropDownScroll::textEditedByPerson(const QString &newText)
 {
+    // The floating title has followed the text already (textChanged comes first); emptied by the
+    // person, the field also shows its title as the placeholder.
     if (newText.isEmpty())
         hideFloatingTitle();
-    else
-        showFloatingTitle();
     // The filter is the text the field now shows, wherever the change was made in it.
     setSearchText(newText);
     if (!open_)

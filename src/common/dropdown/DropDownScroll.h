@@ -71,7 +71,7 @@ public:
     QString titulo() const { return titulo_; }
     void setTitulo(const QString &title);
     QColor tituloColor() const { return tituloColor_; }
-    void setTituloColor(const QColor &color) { tituloColor_ = color; }
+    void setTituloColor(const QColor &color);
     qreal tableFontSize() const { return tableFontSize_; }
     void setTableFontSize(qreal size) { tableFontSize_ = size; }
     QColor tableFontColor() const { return tableFontColor_; }

@@ -17,7 +17,14 @@ namespace {
 constexpr int titleBand = 20; // room above the text for the floating title
 constexpr int bottomBand = 8; // room between the text and the line
 constexpr int iconGap = 10;
-constexpr int lineEditInset = 2; // QLineEdit's own horizontal inset of the text
+constexpr int lineEditInset = FloatingLabelTextField::titleInset; // QLineEdit's own inset of the text
+static_assert(FloatingLabelTextField::titleBaseline == titleBand - 6);
+static_assert(FloatingLabelTextField::titleAboveText
+    == (titleBand + Theme::fieldHeight - bottomBand) / 2 - FloatingLabelTextField::titleBaseline);
+
+// The palette colours QLineEdit draws its text, cursor and selection with.
+constexpr QPalette::ColorRole fadedRoles[]
+    = { QPalette::Text, QPalette::Highlight, QPalette::HighlightedText, QPalette::PlaceholderText };
 constexpr int floatMs = 160;
 
 } // namespace
@@ -146,6 +153,31 @@ void FloatingLabelTextField::setErrorMessage(const QString &message)
     update();
 }
 
+void FloatingLabelTextField::setContentOpacity(qreal opacity)
+{
+    opacity = qBound(0.0, opacity, 1.0);
+    if (opacity == contentOpacity_)
+        return;
+    if (contentOpacity_ >= 1.0)
+        opaquePalette_ = palette();
+    contentOpacity_ = opacity;
+    applyContentOpacity();
+    update();
+}
+
+void FloatingLabelTextField::applyContentOpacity()
+{
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : fadedRoles) {
+        for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+            QColor color = opaquePalette_.color(group, role);
+            color.setAlphaF(color.alphaF() * contentOpacity_);
+            pal.setColor(group, role, color);
+        }
+    }
+    setPalette(pal);
+}
+
 QString FloatingLabelTextField::titleText() const
 {
     return hasError() ? errorMessage_ : placeholder_;
@@ -233,9 +265,12 @@ QColor FloatingLabelTextField::currentTitleColor() const
 
 void FloatingLabelTextField::paintEvent(QPaintEvent *event)
 {
+    if (contentOpacity_ <= 0.0)
+        return;
     QLineEdit::paintEvent(event);
 
     QPainter p(this);
+    p.setOpacity(contentOpacity_);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QMargins m = textMargins();
@@ -259,7 +294,7 @@ void FloatingLabelTextField::paintEvent(QPaintEvent *event)
         const QFontMetricsF fm(titleFont);
         const QFontMetricsF bodyFm(font());
         const qreal restingBaseline = textRect.center().y() + (bodyFm.ascent() - bodyFm.descent()) / 2.0;
-        const qreal floatingBaseline = titleBand - 6.0;
+        const qreal floatingBaseline = titleBaseline;
         const qreal baseline = restingBaseline + (floatingBaseline - restingBaseline) * t;
         const qreal x = textRect.left() + lineEditInset;
         QColor color = isEnabled() ? Theme::placeholder() : Theme::disabledText();

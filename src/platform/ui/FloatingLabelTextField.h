@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPalette>
 
 class QVariantAnimation;
 
@@ -20,6 +21,7 @@ class FloatingLabelTextField : public QLineEdit
     Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText)
     Q_PROPERTY(bool secureTextEntry READ isSecureTextEntry WRITE setSecureTextEntry)
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage)
+    Q_PROPERTY(qreal contentOpacity READ contentOpacity WRITE setContentOpacity)
 
 public:
     enum class KeyboardType {
@@ -74,6 +76,20 @@ public:
     void setErrorMessage(const QString &message);
     bool hasError() const { return !errorMessage_.isEmpty(); }
 
+    // How strongly the field draws itself, from 0 (not at all) to 1, for fading it in and out. A
+    // graphics effect cannot do that inside a view that has an effect of its own (a shadowed card):
+    // Qt draws such a nested effect away from the widget, which then vanishes from its place.
+    qreal contentOpacity() const { return contentOpacity_; }
+    void setContentOpacity(qreal opacity);
+
+    // Where the small title stands: its baseline's distance from the field's top, that baseline's
+    // height above the centre of the text line (in a field of the usual height), and its left edge's
+    // distance from the text's left margin. Fields that draw a title of their own beside this kind
+    // of field line it up with these.
+    static constexpr int titleBaseline = 14;
+    static constexpr int titleAboveText = 21;
+    static constexpr int titleInset = 2;
+
     // True while the placeholder stands as the small title above the text.
     bool isTitleFloating() const { return floating_; }
     // The text drawn as the title, or as the placeholder inside the field while not floating.
@@ -98,6 +114,7 @@ private:
     void updateFloating();
     void updateMargins();
     void setFloatProgress(qreal progress);
+    void applyContentOpacity();
     QColor currentLineColor() const;
     QColor currentTitleColor() const;
 
@@ -114,6 +131,9 @@ private:
     QColor errorColor_;
     bool floating_ = false;
     qreal floatProgress_ = 0.0;
+    qreal contentOpacity_ = 1.0;
+    // The text colours as they were before a fade began; the fade draws them more transparent.
+    QPalette opaquePalette_;
     QVariantAnimation *floatAnimation_ = nullptr;
 };
 

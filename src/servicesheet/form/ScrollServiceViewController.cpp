@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -229,7 +228,6 @@ void ScrollServiceViewController::viewDidLoad()
 
     for (CheckBox *box : checkBoxes())
         connect(box, &QAbstractButton::clicked, this, [this, box] { didTapCheckBox(box); });
-    OtroTexto->setGraphicsEffect(new QGraphicsOpacityEffect(OtroTexto));
     showOtroTexto(false, false);
 
     for (FloatingLabelTextField *field : { Inspeccion.data(), Actividades.data(), Observaciones.data() })
@@ -465,17 +463,19 @@ void ScrollServiceViewController::didTapCheckBox(CheckBox *box)
 
 void ScrollServiceViewController::showOtroTexto(bool shown, bool animated)
 {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(OtroTexto->graphicsEffect());
+    // The field fades by its own drawing: a graphics effect inside the shadowed card would be drawn
+    // away from the field, which would vanish from its place and leave marks on its neighbours.
+    if (otroFade_)
+        otroFade_->stop();
     const int duration = animated ? platform::Animation::duration(otroFadeMs) : 0;
     if (shown)
         OtroTexto->setVisible(true);
-    if (!effect || duration <= 0) {
-        if (effect)
-            effect->setOpacity(shown ? 1 : 0);
+    if (duration <= 0) {
+        OtroTexto->setContentOpacity(shown ? 1 : 0);
         OtroTexto->setVisible(shown);
         return;
     }
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    auto *fade = new QPropertyAnimation(OtroTexto, "contentOpacity", OtroTexto);
     fade->setDuration(duration);
     fade->setEasingCurve(QEasingCurve::OutCubic);
     fade->setEndValue(shown ? 1.0 : 0.0);
@@ -485,6 +485,7 @@ void ScrollServiceViewController::showOtroTexto(bool shown, bool animated)
                 OtroTexto->setVisible(false);
         });
     }
+    otroFade_ = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

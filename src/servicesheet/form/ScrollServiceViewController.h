@@ -17,6 +17,7 @@ class LongTextEditors;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -135,4 +136,5 @@ private:
     QVBoxLayout *column_ = nullptr;
     QString sectionIcon_;
     int insetBottom_ = 0;
+    QPointer<QPropertyAnimation> otroFade_;
 };

@@ -51,7 +51,8 @@ DropDownScroll *makeDropDown(QWidget *parent, const QString &name, const QString
     field->setRowHeight(40);
     field->setListHeight(200);
     field->setSelectedRowColor(Theme::accentTint());
-    field->setTextMargins(0, 14, 0, 6);
+    // The text line where the floating-label fields have theirs, and so the floating title too.
+    field->setTextMargins(0, 20, 0, 8);
     return field;
 }
 

@@ -1,18 +1,28 @@
 #include "NuvTest.h"
 
+#include "common/ScreenStyle.h"
 #include "common/dropdown/DropDownOptionModel.h"
 #include "common/dropdown/DropDownScroll.h"
 #include "platform/app/NotificationCenter.h"
+#include "platform/ui/FloatingLabelTextField.h"
 #include "platform/ui/KeyboardNotifications.h"
+#include "platform/ui/Theme.h"
 
 #include <QAccessible>
+#include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include <memory>
+
+using platform::FloatingLabelTextField;
+using platform::Theme;
 
 namespace {
 
@@ -103,6 +113,31 @@ void type(QWidget *field, const QString &text)
         QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// The floating title's baseline, from the field's top.
+int titleBaseline(DropDownScroll *field)
+{
+    QLabel *title = field->titlelabel();
+    return title->mapTo(field->parentWidget(), QPoint(0, 0)).y() + title->contentsRect().top()
+        + title->fontMetrics().ascent() - field->y();
+}
+
+// The box around the pixels of one colour (give or take anti-aliasing) inside an area of a picture.
+QRect inkOf(const QImage &shot, const QRect &area, const QColor &color)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            // Text is drawn anti-aliased over white: its core pixels keep the colour's hue and
+            // grow pale towards white at the edges.
+            const bool inked = pixel.blue() - pixel.red() > 60 && qAbs(pixel.hue() - color.hue()) < 12;
+            if (inked)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 void postKeyboardWillShow(int height)
@@ -346,7 +381,8 @@ private Q_SLOTS:
         QCOMPARE(title->palette().color(QPalette::WindowText), QColor("#1E6FD9"));
         // It stands above the text, beside the field rather than clipped inside it.
         QCOMPARE(title->parentWidget(), screen.container);
-        QCOMPARE(title->geometry().center().y(), screen.field->geometry().center().y() - 23);
+        QCOMPARE(
+            titleBaseline(screen.field), screen.field->height() / 2 - FloatingLabelTextField::titleAboveText);
         QCOMPARE(title->x(), screen.field->x());
         const int textHeight = screen.field->fontMetrics().height();
         const QRect textLine(screen.field->x(), screen.field->geometry().center().y() - textHeight / 2,
@@ -355,7 +391,9 @@ private Q_SLOTS:
 
         // Moving the field takes the title along.
         screen.field->move(30, 200);
-        QCOMPARE(title->geometry().center().y(), screen.field->geometry().center().y() - 23);
+        QCOMPARE(
+            titleBaseline(screen.field), screen.field->height() / 2 - FloatingLabelTextField::titleAboveText);
+        QCOMPARE(title->x(), screen.field->x());
 
         QTest::keyClick(screen.field, Qt::Key_Backspace);
         QCOMPARE(screen.field->titleProgress(), 1.0);
@@ -365,6 +403,108 @@ private Q_SLOTS:
         QCOMPARE(screen.field->placeholderText(), QString("Empresa"));
         QCOMPARE(screen.field->dataArray(), threeOptions); // emptied: every option again
         QCOMPARE(screen.rows(), threeOptions);
+    }
+
+    // In a card laid out as the service sheet lays its fields out: a drop-down field in a row with
+    // its required mark, a floating-label field below it, the card shadowed on a page. Whatever put
+    // the text there, the drop-down's title stands over it where the text field's title stands over
+    // its own text, and the window shows it there.
+    void floatingTitleLinesUpWithTheTextFieldsTitles_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("restored by the screen") << "set";
+        QTest::newRow("typed in a field the screen edits, then left") << "typed";
+        QTest::newRow("typed in a searching field") << "searched";
+    }
+    void floatingTitleLinesUpWithTheTextFieldsTitles()
+    {
+        QFETCH(QString, how);
+        const QColor blue("#1E6FD9");
+        QWidget window;
+        window.resize(390, 844);
+        window.setStyleSheet("background: #F2F4F7;");
+        auto *page = new QVBoxLayout(&window);
+        page->setContentsMargins(20, 40, 20, 20);
+        QFrame *card = screenstyle::makeCard(&window, "clientCard");
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(16, 14, 16, 16);
+        column->setSpacing(6);
+        column->addWidget(screenstyle::makeSectionTitle("CLIENTE", card));
+        auto *row = new QHBoxLayout;
+        auto *field = new DropDownScroll(card);
+        field->setObjectName("Empresa");
+        field->setMinimumHeight(Theme::fieldHeight);
+        field->setTextMargins(0, 20, 0, 8);
+        field->setTitulo("Empresa");
+        field->setTituloColor(blue);
+        field->setOptionArray(threeOptions);
+        field->setParentController(&window);
+        row->addWidget(field, 1);
+        row->addWidget(new QLabel("*", card));
+        column->addLayout(row);
+        auto *below = new FloatingLabelTextField(card);
+        below->setPlaceholderText("Dirección");
+        below->setTitleColor(blue);
+        below->setSelectedTitleColor(blue);
+        column->addWidget(below);
+        auto *other = new QLineEdit(card);
+        column->addWidget(other);
+        page->addWidget(card);
+        page->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(field->titleProgress(), 0.0);
+
+        below->setText("Calle 5");
+        if (how == "set") {
+            field->setText("Cable");
+        } else {
+            if (how == "typed") {
+                field->setOwnTextDelegate(false);
+                field->setIsSearchEnable(false);
+            }
+            field->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(field->hasFocus());
+            type(field, "Cab");
+            other->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(!field->hasFocus());
+            platform::Clock::advance(2000); // a list that opened has closed
+            QTRY_VERIFY(!field->isSelected());
+        }
+        QCOMPARE(field->titleProgress(), 1.0);
+        QLabel *title = field->titlelabel();
+        QCOMPARE(title->parentWidget(), field->parentWidget());
+        QVERIFY(title->isVisible());
+        QCOMPARE(title->text(), QString("EMPRESA"));
+        // Left edges: the title's text starts where the field's text starts.
+        QCOMPARE(title->mapTo(card, title->contentsRect().topLeft()).x(),
+            field->x() + field->textMargins().left() + FloatingLabelTextField::titleInset);
+        // Above the text, on the baseline a floating-label field of that height gives its title.
+        QCOMPARE(titleBaseline(field), FloatingLabelTextField::titleBaseline);
+
+        // And that is where the window shows it: the title's letters in the same place, relative
+        // to their field, as the text field's title letters, and none of them anywhere else.
+        QTRY_VERIFY(!inkOf(window.screen()->grabWindow(window.winId()).toImage(),
+            QRect(field->mapTo(&window, QPoint(0, 0)), field->size()), blue)
+                         .isEmpty());
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        const QRect fieldArea(field->mapTo(&window, QPoint(0, 0)), field->size());
+        const QRect belowArea(below->mapTo(&window, QPoint(0, 0)), QSize(below->width(), 20));
+        const QRect ours = inkOf(shot, fieldArea.adjusted(0, -20, 0, 0), blue);
+        const QRect theirs = inkOf(shot, belowArea, blue);
+        QVERIFY(!theirs.isEmpty());
+        QVERIFY2(qAbs((ours.bottom() - fieldArea.top()) - (theirs.bottom() - belowArea.top())) <= 1,
+            qPrintable(QString("title ink %1..%2 in its field, the text field's %3..%4")
+                           .arg(ours.top() - fieldArea.top())
+                           .arg(ours.bottom() - fieldArea.top())
+                           .arg(theirs.top() - belowArea.top())
+                           .arg(theirs.bottom() - belowArea.top())));
+        QVERIFY(qAbs((ours.left() - fieldArea.left()) - (theirs.left() - belowArea.left())) <= 1);
+        QCOMPARE(inkOf(shot,
+                     QRect(fieldArea.left(), fieldArea.top() + 20, fieldArea.width() + 40,
+                         fieldArea.height() - 20),
+                     blue),
+            QRect());
     }
 
     void selectionReportsTheChosenOption_data()

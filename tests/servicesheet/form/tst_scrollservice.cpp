@@ -18,6 +18,9 @@
 #include <QFrame>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -252,6 +255,12 @@ private Q_SLOTS:
         QCOMPARE(form->Correctivo->isChecked(), everything);
         QCOMPARE(form->Otro->isChecked(), everything);
         QCOMPARE(form->OtroTexto->isVisibleTo(form), everything);
+        QCOMPARE(form->OtroTexto->contentOpacity(), everything ? 1.0 : 0.0);
+        // Restored text stands under its floating title, as typed text does.
+        const bool company = shown.contains(InProgressSheet::Empresa);
+        QCOMPARE(form->Empresa->titleProgress(), company ? 1.0 : 0.0);
+        QCOMPARE(form->Empresa->titlelabel()->isVisible(), company);
+        QCOMPARE(form->SerialNum->titleProgress(), everything ? 1.0 : 0.0);
         QVERIFY(!UserDefaults::standard().contains(InProgressSheet::MapSelect));
         QVERIFY(!UserDefaults::standard().contains(InProgressSheet::QrScanData));
         QCOMPARE(InProgressSheet::readBool(InProgressSheet::CurrentService), current);
@@ -490,6 +499,60 @@ private Q_SLOTS:
         QCOMPARE(InProgressSheet::readBool(InProgressSheet::Otro), true);
         QTest::mouseClick(form->Otro, Qt::LeftButton);
         QTRY_VERIFY(!form->OtroTexto->isVisibleTo(form));
+    }
+
+    void otroTextoStaysShownWhileTheSheetIsEdited_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("animations off") << false;
+        QTest::newRow("fading in") << true;
+    }
+    void otroTextoStaysShownWhileTheSheetIsEdited()
+    {
+        QFETCH(bool, animated);
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        platform::Animation::setEnabled(animated);
+        auto animationsOff = qScopeGuard([] { platform::Animation::setEnabled(false); });
+        form->scrollView->ensureWidgetVisible(form->DiasG, 0, 0);
+
+        QTest::mouseClick(form->Otro, Qt::LeftButton);
+        QTRY_COMPARE(form->OtroTexto->contentOpacity(), 1.0);
+        QTest::mouseClick(form->OtroTexto, Qt::LeftButton);
+        QTRY_VERIFY(form->OtroTexto->hasFocus());
+        QTest::keyClicks(form->OtroTexto, QStringLiteral("Calibracion"));
+        QTest::mouseClick(form->Falla, Qt::LeftButton);
+        QTRY_VERIFY(form->Falla->hasFocus());
+        QTest::keyClicks(form->Falla, QStringLiteral("No enciende"));
+        QTest::mouseClick(form->FolioG, Qt::LeftButton);
+        QTRY_VERIFY(form->FolioG->hasFocus());
+
+        QVERIFY(form->Otro->isChecked());
+        QVERIFY(form->OtroTexto->isVisible());
+        QCOMPARE(form->OtroTexto->contentOpacity(), 1.0);
+        QCOMPARE(form->OtroTexto->text(), QStringLiteral("Calibracion"));
+        QCOMPARE(stored(InProgressSheet::OtroTexto), QStringLiteral("Calibracion"));
+        // What the window shows: the typed text where the field stands, and nothing of it spilt
+        // beside the card, where its shadow lies on the page.
+        form->scrollView->ensureWidgetVisible(form->DiasG, 0, 0);
+        QWidget *window = form->window();
+        const auto onScreen = [window] { return window->screen()->grabWindow(window->winId()).toImage(); };
+        const auto darkPixels = [window](const QImage &shot, QWidget *field) {
+            const QRect band(
+                field->mapTo(window, QPoint(0, 20)), QSize(field->width(), field->height() - 28));
+            int dark = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                for (int x = band.left(); x <= band.right(); ++x)
+                    dark += shot.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+            }
+            return dark;
+        };
+        QTRY_VERIFY(darkPixels(onScreen(), form->OtroTexto) > 30);
+        QVERIFY(darkPixels(onScreen(), form->Falla) > 30);
+        QWidget *card = form->FolioG->parentWidget();
+        const QPoint besideCard = card->mapTo(window, QPoint(card->width(), 0))
+            + QPoint(1, form->FolioG->geometry().center().y());
+        QTRY_VERIFY(onScreen().pixelColor(besideCard) != QColor(Qt::white));
     }
 
     void keyboardInsets_data()
