@@ -26,12 +26,16 @@ constexpr int fadeMs = 1000;
 class SyncOverlay : public QWidget
 {
 public:
-    explicit SyncOverlay(QWidget *parent)
+    // ring: the progress ring shown above the layer, on a light disc so its figure stays readable.
+    SyncOverlay(QWidget *parent, QWidget *ring)
         : QWidget(parent)
+        , ring_(ring)
     {
         setObjectName(QStringLiteral("syncOverlay"));
         setFocusPolicy(Qt::StrongFocus);
         parent->installEventFilter(this);
+        if (ring)
+            ring->installEventFilter(this);
         setGeometry(parent->rect());
     }
 
@@ -47,6 +51,12 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * shade_)));
+        if (ring_ && ring_->isVisible() && ring_->parentWidget() == parentWidget()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, qRound(255 * shade_ / overlayShade)));
+            p.drawEllipse(QRectF(ring_->geometry()).adjusted(-12, -12, 12, 12));
+        }
     }
 
     bool event(QEvent *e) override
@@ -69,10 +79,15 @@ protected:
     {
         if (watched == parentWidget() && e->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
+        if (watched == ring_
+            && (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show
+                || e->type() == QEvent::Hide))
+            update();
         return false;
     }
 
 private:
+    QPointer<QWidget> ring_;
     qreal shade_ = overlayShade;
 };
 
@@ -164,7 +179,7 @@ void SyncRun::cover()
             disabled_ << button;
         }
     }
-    overlay_ = new SyncOverlay(home_);
+    overlay_ = new SyncOverlay(home_, ring_);
     overlay_->show();
     overlay_->raise();
     overlay_->setFocus();
