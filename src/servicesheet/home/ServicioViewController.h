@@ -45,7 +45,7 @@ public:
     QPointer<QPushButton> histbut;
     // Used by the synchronisation to load each queued PDF.
     QPointer<platform::WebView> WKView;
-    // Synchronisation progress, 0 to 100; hidden until a synchronisation runs.
+    // Synchronisation progress (a fraction: 0.33 is 33 %); hidden until a synchronisation runs.
     QPointer<platform::ProgressRing> ProgressView;
     QPointer<platform::StyledButton> Morebtn;
     platform::cloud::DatabaseReference ref;

@@ -1,6 +1,7 @@
 #include "servicesheet/sync/SyncRun.h"
 
 #include "common/ShowAlert.h"
+#include "platform/app/Clock.h"
 #include "platform/cloud/Database.h"
 #include "platform/ui/ProgressRing.h"
 #include "servicesheet/model/QueueSync.h"
@@ -8,29 +9,56 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace {
 
 const QString syncImage = QStringLiteral("sync_doc");
+constexpr qreal overlayShade = 0.7;
+// At the end the ring, full, and the dark layer fade out before the outcome is shown.
+constexpr int fadeMs = 1000;
 
 // The dark layer over the home while a run goes: it takes every press and key, so nothing under it
 // can start a second run, a sheet or another screen.
 class SyncOverlay : public QWidget
 {
 public:
-    explicit SyncOverlay(QWidget *parent)
+    // ring: the progress ring shown above the layer, on a light disc so its figure stays readable.
+    SyncOverlay(QWidget *parent, QWidget *ring)
         : QWidget(parent)
+        , ring_(ring)
     {
         setObjectName(QStringLiteral("syncOverlay"));
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#syncOverlay { background: rgba(0, 0, 0, 178); }"));
         setFocusPolicy(Qt::StrongFocus);
         parent->installEventFilter(this);
+        if (ring)
+            ring->installEventFilter(this);
         setGeometry(parent->rect());
     }
 
+    // How dark the layer is: 0 clear, 1 black.
+    void setShade(qreal shade)
+    {
+        shade_ = shade;
+        update();
+    }
+
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * shade_)));
+        if (ring_ && ring_->isVisible() && ring_->parentWidget() == parentWidget()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, qRound(255 * shade_ / overlayShade)));
+            p.drawEllipse(QRectF(ring_->geometry()).adjusted(-12, -12, 12, 12));
+        }
+    }
+
     bool event(QEvent *e) override
     {
         switch (e->type()) {
@@ -51,8 +79,16 @@ protected:
     {
         if (watched == parentWidget() && e->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
+        if (watched == ring_
+            && (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show
+                || e->type() == QEvent::Hide))
+            update();
         return false;
     }
+
+private:
+    QPointer<QWidget> ring_;
+    qreal shade_ = overlayShade;
 };
 
 } // namespace
@@ -71,7 +107,7 @@ bool SyncRun::isRunning() const
 
 void SyncRun::Synchronize()
 {
-    if (isRunning() || asking_)
+    if (isRunning() || asking_ || overlay_)
         return;
     asking_ = true;
     platform::cloud::Database::database()
@@ -107,16 +143,19 @@ void SyncRun::run()
         return;
     if (!sync_) {
         sync_ = new QueueSync(nullptr, this);
-        connect(sync_, &QueueSync::progress, this, [this](int value) {
+        // The run counts in percent; the ring takes a fraction.
+        connect(sync_, &QueueSync::progress, this, [this](int percent) {
             if (ring_)
-                ring_->setValue(value);
+                ring_->setValue(percent / 100.0);
         });
         connect(sync_, &QueueSync::finished, this, [this](const QueueSync::Result &result) {
-            uncover();
-            showAlert(home_,
-                result.allSent() ? QStringLiteral("Sincronización terminada")
-                                 : QStringLiteral("Sincronización incompleta"),
-                result.message, syncImage, { closingAction(QStringLiteral("Ok")) });
+            fadeOut([this, result] {
+                uncover();
+                showAlert(home_,
+                    result.allSent() ? QStringLiteral("Sincronización terminada")
+                                     : QStringLiteral("Sincronización incompleta"),
+                    result.message, syncImage, { closingAction(QStringLiteral("Ok")) });
+            });
         });
     }
     cover();
@@ -140,7 +179,7 @@ void SyncRun::cover()
             disabled_ << button;
         }
     }
-    overlay_ = new SyncOverlay(home_);
+    overlay_ = new SyncOverlay(home_, ring_);
     overlay_->show();
     overlay_->raise();
     overlay_->setFocus();
@@ -149,6 +188,35 @@ void SyncRun::cover()
         ring_->show();
         ring_->raise();
     }
+}
+
+void SyncRun::fadeOut(std::function<void()> done)
+{
+    const int ms = platform::Animation::duration(fadeMs);
+    if (ms <= 0 || !overlay_) {
+        done();
+        return;
+    }
+    // The layer keeps taking presses while it fades: the run is over only once the outcome shows.
+    auto *ringOpacity = ring_ ? new QGraphicsOpacityEffect(ring_) : nullptr;
+    if (ring_)
+        ring_->setGraphicsEffect(ringOpacity);
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setDuration(ms);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this, ringOpacity](const QVariant &v) {
+        if (auto *layer = static_cast<SyncOverlay *>(overlay_.data()))
+            layer->setShade(overlayShade * v.toReal());
+        if (ring_)
+            ringOpacity->setOpacity(v.toReal());
+    });
+    connect(fade, &QVariantAnimation::finished, this, [this, done = std::move(done)] {
+        if (ring_)
+            ring_->setGraphicsEffect(nullptr);
+        done();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SyncRun::uncover()

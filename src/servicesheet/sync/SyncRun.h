@@ -36,6 +36,7 @@ private:
     void onConnection(const platform::cloud::DataSnapshot &snapshot);
     void run();
     void cover();
+    void fadeOut(std::function<void()> done);
     void uncover();
 
     QWidget *home_;

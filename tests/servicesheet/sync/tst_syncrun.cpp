@@ -1,0 +1,240 @@
+#include "ServiceSheetFixture.h"
+
+#include "servicesheet/model/SendingTestSupport.h"
+
+#include "platform/cloud/Storage.h"
+#include "platform/ui/ProgressRing.h"
+#include "servicesheet/model/PendingQueue.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <QSignalSpy>
+
+using namespace sheettest;
+
+// The services home's synchronisation as the technician meets it: the prompts, the overlay over
+// the home while the queue runs, the ring's steps and the outcome.
+class TestSyncRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<shelltest::App> app;
+    QString uid;
+
+    // The home in front with a technician signed in.
+    ServicioViewController *signedInHome()
+    {
+        uid = accounttest::signIn(QStringLiteral("ana@taller.mx"));
+        return uid.isEmpty() ? nullptr : openHome(*app);
+    }
+
+    // What the technician does: opens the fan and presses "Sincronizar".
+    static void pressSync(ServicioViewController *home)
+    {
+        press(home, "Morebtn");
+        press(home, "sendpend");
+    }
+
+    // The ring's values as the technician reads them, in percent, leaving out the reset to 0.
+    static QList<int> percentSteps(const QSignalSpy &ring)
+    {
+        QList<int> steps;
+        for (const QList<QVariant> &args : ring)
+            steps << qRound(args.at(0).toReal() * 100);
+        steps.removeAll(0);
+        return steps;
+    }
+
+    // A click where a person would press the widget: it goes to whatever lies on top there.
+    static void clickThroughWindow(QWidget *target)
+    {
+        QWidget *win = target->window();
+        QTest::mouseClick(
+            win->windowHandle(), Qt::LeftButton, {}, target->mapTo(win, target->rect().center()));
+    }
+
+    static QString alertTitle() { return shelltest::alert() ? shelltest::alert()->title() : QString(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        accounttest::freshDevice();
+        platform::cloud::Storage::resetForTests();
+        app = std::make_unique<shelltest::App>();
+    }
+
+    void cleanup()
+    {
+        app.reset();
+        sendtest::tearDown();
+    }
+
+    void prompts_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("queue");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("offline")
+            << true << true << "Sin internet|No es posible establecer conexión con el servidor|sync_doc|Ok"
+            << "Ok";
+        QTest::newRow("nothing queued")
+            << false << false << "¡Estas al día!|No existen documentos por sincronizar|sync_doc|Ok"
+            << "Ok";
+        QTest::newRow("queued")
+            << false << true
+            << "Existen hojas de servicio por sincronizar|¿Desea iniciar sincronización?|sync_doc|No,Sí"
+            << "No";
+    }
+
+    void prompts()
+    {
+        QFETCH(bool, offline);
+        QFETCH(bool, queue);
+        QFETCH(QString, alert);
+        QFETCH(QString, answer);
+        ServicioViewController *home = signedInHome();
+        QVERIFY(home);
+        const Folio_S sheet = sendtest::finishedSheet(QStringLiteral("JP0005"));
+        if (queue)
+            UploadQueue::appendOffline(sheet);
+        Connectivity::instance().setAirplaneMode(offline);
+        pressSync(home);
+        QTRY_COMPARE(shelltest::alertSummary(), alert);
+        QVERIFY(shelltest::alert()->pressButton(answer));
+        accounttest::settle();
+        // Nothing starts: no overlay, no ring, nothing written, the queue and its PDF stay.
+        QVERIFY(!shelltest::alert());
+        QVERIFY(!home->findChild<QWidget *>(QStringLiteral("syncOverlay")));
+        QVERIFY(home->ProgressView->isHidden());
+        QCOMPARE(UploadQueue::records().size(), queue ? 1 : 0);
+        QVERIFY(QFile::exists(sheet.URL_S));
+        QVERIFY(!sendtest::serviceEntry(sheet).isValid());
+    }
+
+    void threeSheetsRunUnderTheOverlayAndEndWithTheOutcome()
+    {
+        ServicioViewController *home = signedInHome();
+        QVERIFY(home);
+        QList<Folio_S> sheets;
+        for (int minute : { 5, 6, 7 }) {
+            sheets << sendtest::finishedSheet(QStringLiteral("JP%1").arg(minute, 4, 10, QLatin1Char('0')),
+                QStringLiteral("SN-1"), QStringLiteral("Acme S.A."), minute);
+            UploadQueue::appendOffline(sheets.last());
+        }
+        const QList<Folio_S> pending = PendingQueue::records();
+        QSignalSpy ring(home->ProgressView.data(), &platform::ProgressRing::valueChanged);
+
+        pressSync(home);
+        QTRY_COMPARE(alertTitle(), QStringLiteral("Existen hojas de servicio por sincronizar"));
+        // The first upload is held, so the run is surely still going while the home is pressed.
+        platform::cloud::Storage::seam().setHolding(true);
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Sí")));
+        QTRY_COMPARE(platform::cloud::Storage::seam().heldCount(), 1);
+
+        // The run goes: the dark overlay covers the home, the fan is closed, the ring is on top.
+        auto *overlay = home->findChild<QWidget *>(QStringLiteral("syncOverlay"));
+        QVERIFY(overlay && overlay->isVisible());
+        QCOMPARE(overlay->geometry(), home->rect());
+        QVERIFY(!home->menudsp);
+        QVERIFY(home->ProgressView->isVisible());
+        auto *newSheet = home->findChild<QAbstractButton *>(QStringLiteral("NewServiceButton"));
+        QWidget *win = home->window();
+        QCOMPARE(win->childAt(newSheet->mapTo(win, newSheet->rect().center())), overlay);
+        QSignalSpy newSheetPressed(newSheet, &QAbstractButton::clicked);
+        clickThroughWindow(newSheet);
+        QTest::keyClick(win->windowHandle(), Qt::Key_Return);
+        QVERIFY(newSheetPressed.isEmpty());
+        // A second press while the run goes starts nothing more.
+        home->Synchronize();
+        platform::cloud::Storage::seam().setHolding(false);
+        platform::cloud::Storage::seam().release();
+
+        QTRY_COMPARE_WITH_TIMEOUT(shelltest::alertSummary(),
+            QStringLiteral("Sincronización terminada|Hojas enviadas: 3.|sync_doc|Ok"), 20000);
+        QCOMPARE(percentSteps(ring), (QList<int> { 33, 66, 100 }));
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(PendingQueue::records(), pending);
+        for (const Folio_S &sheet : std::as_const(sheets)) {
+            QVERIFY(sendtest::serviceEntry(sheet).isValid());
+            QCOMPARE(sendtest::storedPdf(sheet), "%PDF-1.4 " + sheet.FolioDef_S.toUtf8());
+            QVERIFY(!QFile::exists(sheet.URL_S));
+        }
+        QTRY_COMPARE(sendtest::counter(uid), QVariant(QStringLiteral("7")));
+
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Ok")));
+        accounttest::settle();
+        QVERIFY(!shelltest::alert()); // the second press asked nothing
+        QVERIFY(!home->findChild<QWidget *>(QStringLiteral("syncOverlay")));
+        QVERIFY(home->ProgressView->isHidden());
+        QVERIFY(newSheet->isEnabled());
+        clickThroughWindow(newSheet);
+        QCOMPARE(newSheetPressed.size(), 1);
+    }
+
+    void aSheetThatFailsStaysOrIsNamed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("record refused")
+            << "company"
+            << "Hojas enviadas: 2.\nSiguen pendientes para la próxima sincronización:\nJP0006 (Acme/Norte): "
+               "El nombre de la empresa no puede contener"
+            << true;
+        QTest::newRow("upload refused") << "upload"
+                                        << "Hojas enviadas: 2.\nSiguen pendientes para la próxima "
+                                           "sincronización:\nJP0006 (Acme S.A.): No se pudo subir el PDF"
+                                        << true;
+        QTest::newRow("PDF missing") << "pdf"
+                                     << "Hojas enviadas: 2.\nRegistradas sin PDF (el archivo ya no estaba en "
+                                        "el dispositivo): JP0006 (Acme S.A.)."
+                                     << false;
+    }
+
+    // The middle sheet of three fails; the others are sent, and the technician is told which one.
+    void aSheetThatFailsStaysOrIsNamed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, outcome);
+        QFETCH(bool, stays);
+        ServicioViewController *home = signedInHome();
+        QVERIFY(home);
+        const Folio_S first = sendtest::finishedSheet(
+            QStringLiteral("JP0005"), QStringLiteral("SN-1"), QStringLiteral("Acme S.A."), 5);
+        const Folio_S middle = sendtest::finishedSheet(QStringLiteral("JP0006"), QStringLiteral("SN-2"),
+            fault == "company" ? QStringLiteral("Acme/Norte") : QStringLiteral("Acme S.A."), 6);
+        const Folio_S last = sendtest::finishedSheet(
+            QStringLiteral("JP0007"), QStringLiteral("SN-1"), QStringLiteral("Acme S.A."), 7);
+        for (const Folio_S &sheet : { first, middle, last })
+            UploadQueue::appendOffline(sheet);
+        if (fault == "pdf")
+            QVERIFY(QFile::remove(middle.URL_S));
+        QSignalSpy ring(home->ProgressView.data(), &platform::ProgressRing::valueChanged);
+        if (fault == "upload") {
+            // The middle sheet's upload is the one after the ring's first step.
+            connect(home->ProgressView.data(), &platform::ProgressRing::valueChanged, this, [](qreal v) {
+                if (qRound(v * 100) == 33)
+                    platform::cloud::Storage::seam().failNext(platform::cloud::CloudError::make(
+                        platform::cloud::CloudError::WriteFailed, "refused"));
+            });
+        }
+
+        pressSync(home);
+        QTRY_VERIFY(shelltest::alert());
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Sí")));
+        QTRY_COMPARE_WITH_TIMEOUT(alertTitle(), QStringLiteral("Sincronización incompleta"), 20000);
+        QVERIFY2(shelltest::alert()->description().startsWith(outcome),
+            qPrintable(shelltest::alert()->description()));
+        QCOMPARE(percentSteps(ring), (QList<int> { 33, 66, 100 }));
+        QCOMPARE(UploadQueue::records(), stays ? QList<Folio_S> { middle } : QList<Folio_S> {});
+        QCOMPARE(QFile::exists(middle.URL_S), stays);
+        QVERIFY(!QFile::exists(first.URL_S) && !QFile::exists(last.URL_S));
+        QVERIFY(!sendtest::storedPdf(last).isEmpty());
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Ok")));
+        accounttest::settle();
+        QVERIFY(!home->findChild<QWidget *>(QStringLiteral("syncOverlay")));
+    }
+};
+
+NUV_TEST_MAIN(TestSyncRun)
+#include "tst_syncrun.moc"
