@@ -114,7 +114,8 @@ void QrRegisterViewController::viewDidLoad()
         field->setBorderWidth(1);
         field->setBorderColor(Theme::line());
         field->setCornerRadius(Theme::cardRadius);
-        field->setTextMargins(12, 0, 12, 0);
+        // The text sits low enough for the floating title to stand inside the border above it.
+        field->setTextMargins(12, 16, 12, 2);
         field->setFixedHeight(Theme::fieldHeight);
         box->addWidget(field);
     }

@@ -192,8 +192,8 @@ void ServicioViewController::loadView()
     bannerText->addWidget(bannerLine);
     bannerText->addStretch(1);
     banner->addLayout(bannerText, 1);
-    // Room for the round main button of the fan in the banner's corner.
-    banner->addSpacing(morebtnSize - 10);
+    // Room for the round main button of the fan in the banner's corner, so no text runs under it.
+    banner->addSpacing(morebtnSize);
     body->addWidget(Image);
 
     body->addWidget(screenstyle::makeSectionTitle(QStringLiteral("¿QUÉ DESEAS HACER?"), this));
