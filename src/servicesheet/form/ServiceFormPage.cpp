@@ -13,6 +13,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +57,34 @@ DropDownScroll *makeDropDown(QWidget *parent, const QString &name, const QString
     field->setTextMargins(0, 20, 0, 8);
     return field;
 }
+
+// A tap anywhere on a card works like the card's button (its labels let mouse presses through).
+class CardTap : public QObject
+{
+public:
+    CardTap(QWidget *card, QAbstractButton *button)
+        : QObject(card)
+        , button_(button)
+    {
+        card->setCursor(Qt::PointingHandCursor);
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !button_ || !button_->isEnabled())
+            return false;
+        button_->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> button_;
+};
 
 QLabel *requiredMark(QWidget *parent)
 {
@@ -263,5 +293,6 @@ void ServiceFormPage::buildPhotoCard(QVBoxLayout *into)
         QStringLiteral("Hasta %1 fotos, de la galería o de la cámara.").arg(FormPhotos::maximumPhotos),
         card));
     row->addLayout(texts, 1);
+    new CardTap(card, addImage);
     into->addWidget(card);
 }

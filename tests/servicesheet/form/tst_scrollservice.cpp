@@ -611,7 +611,10 @@ private Q_SLOTS:
         PhotoViewer::visible()->dismiss(false);
         QTRY_VERIFY(!PhotoViewer::visible());
 
-        press(form, "addImage");
+        // A tap on the card's text works like its camera button.
+        auto *card = form->findChild<QFrame *>(QStringLiteral("photoCard"));
+        QVERIFY(card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() - 30, card->height() / 2));
         QTRY_VERIFY(shelltest::alert());
         QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Elegir de nuevo")));
         QTRY_VERIFY((picker = qobject_cast<PhotoPicker *>(form->presentedViewController())));
