@@ -11,10 +11,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QVariantMap>
 
@@ -192,6 +194,57 @@ inline int growthReport(QTextStream &out, const QString &title, int columnWidth,
     const QString times = QString("%1x").arg(target);
     return verdict(out, large.instructions / small.instructions <= target,
         "counted work grows at most " + times, "counted work grows more than " + times);
+}
+
+// A benchmark that times and counts one operation on two hosted trees of the same companies, one
+// with few services each and one with many, and reports how the counted work grows. The program
+// runs itself again under callgrind as "--measure-one DIR COMPANIES" for the count.
+struct GrowthBench
+{
+    QString title; // the table's title
+    int columnWidth = 20;
+    double target = 1.5;
+    QString smallOption, largeOption; // the command-line options of the services per company
+    int smallDefault = 1, largeDefault = 50;
+    std::function<QString(int companies, int services)> caseName;
+    // Builds a tree of `companies` companies with `services` services each.
+    std::function<bool(const QString &hostedDir, int companies, int services)> seed;
+    // Runs the operation once (timing it when asked); 0 when it saw every company it should.
+    std::function<int(const QString &hostedDir, int companies, double *microseconds)> measureOne;
+    QString failure; // said when a timed run did not see what it should
+};
+
+// The whole of such a benchmark's main: 0 target met, 1 missed, 2 the trees or the count failed.
+inline int runGrowthBench(const QStringList &args, const GrowthBench &bench)
+{
+    if (args.size() == 4 && args.at(1) == "--measure-one")
+        return bench.measureOne(args.at(2), args.at(3).toInt(), nullptr);
+
+    const int companies = intOption(args, "--companies", 10000);
+    const int smallServices = intOption(args, bench.smallOption, bench.smallDefault);
+    const int largeServices = intOption(args, bench.largeOption, bench.largeDefault);
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("NUV_BENCH_KEEP"));
+    const QString small = dir.path() + "/small", large = dir.path() + "/large";
+    QTextStream out(stdout);
+    if (!buildTrees(out, [&] {
+            return bench.seed(small, companies, smallServices) && bench.seed(large, companies, largeServices);
+        }))
+        return 2;
+
+    double smallUs = 0, largeUs = 0;
+    if (bench.measureOne(small, companies, &smallUs) || bench.measureOne(large, companies, &largeUs)) {
+        std::fprintf(stderr, "%s\n", qPrintable(bench.failure));
+        return 2;
+    }
+    const auto instructions = [&](const QString &hostedDir) {
+        return callgrindInstructions({ "--measure-one", hostedDir, QString::number(companies) },
+            dir.path() + "/callgrind." + QFileInfo(hostedDir).fileName());
+    };
+    return growthReport(out, bench.title, bench.columnWidth,
+        { bench.caseName(companies, smallServices), instructions(small), smallUs },
+        { bench.caseName(companies, largeServices), instructions(large), largeUs }, bench.target);
 }
 
 // One service entry of a hosted tree, varied by n: time, technician and kind of service; the date

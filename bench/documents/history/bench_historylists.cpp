@@ -20,12 +20,7 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
-#include <QTextStream>
-
-#include <cstdio>
 
 using platform::cloud::Database;
 using platform::cloud::DataSnapshot;
@@ -105,12 +100,6 @@ int measureOne(const QString &hostedDir, int expectedCompanies, double *microsec
     return companies == expectedCompanies && equipment == equipmentPerCompany ? 0 : 1;
 }
 
-double instructions(const QString &hostedDir, int companies, const QString &outDir)
-{
-    return bench::callgrindInstructions({ "--measure-one", hostedDir, QString::number(companies) },
-        outDir + "/callgrind." + QFileInfo(hostedDir).fileName());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,30 +107,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     platform::Clock::setFake(QDateTime::currentDateTime());
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == "--measure-one")
-        return measureOne(args.at(2), args.at(3).toInt(), nullptr);
-
-    const int companies = bench::intOption(args, "--companies", 10000);
-    const int heavy = bench::intOption(args, "--services-heavy", 50);
-    const int light = bench::intOption(args, "--services-light", 1);
-
-    QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("NUV_BENCH_KEEP"));
-    const QString lightDir = dir.path() + "/light", heavyDir = dir.path() + "/heavy";
-    QTextStream out(stdout);
-    if (!bench::buildTrees(
-            out, [&] { return seed(lightDir, companies, light) && seed(heavyDir, companies, heavy); }))
-        return 2;
-
-    double lightUs = 0, heavyUs = 0;
-    if (measureOne(lightDir, companies, &lightUs) || measureOne(heavyDir, companies, &heavyUs)) {
-        std::fprintf(stderr, "the lists did not show every company and the equipment\n");
-        return 2;
-    }
-    const double lightIr = instructions(lightDir, companies, dir.path());
-    const double heavyIr = instructions(heavyDir, companies, dir.path());
-    return bench::growthReport(out, "open companies + equipment", 20,
-        { QString("%1 x %2 service").arg(companies).arg(light), lightIr, lightUs },
-        { QString("%1 x %2 services").arg(companies).arg(heavy), heavyIr, heavyUs }, 1.5);
+    bench::GrowthBench lists;
+    lists.title = "open companies + equipment";
+    lists.columnWidth = 20;
+    lists.smallOption = "--services-light";
+    lists.largeOption = "--services-heavy";
+    lists.caseName = [](int companies, int services) {
+        return QString(services == 1 ? "%1 x %2 service" : "%1 x %2 services").arg(companies).arg(services);
+    };
+    lists.seed = seed;
+    lists.measureOne = measureOne;
+    lists.failure = "the lists did not show every company and the equipment";
+    return bench::runGrowthBench(app.arguments(), lists);
 }

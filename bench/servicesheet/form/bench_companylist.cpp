@@ -19,19 +19,12 @@
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
-#include <QTextStream>
-
-#include <cstdio>
 
 using platform::cloud::Database;
 using platform::cloud::TreeStore;
 
 namespace {
-
-constexpr double target = 1.5;
 
 // /Servicio/<company>/{Informacion, Equipos/S1/{Marca, Modelo, Equipo, Servicios/<folio>...}}.
 bool seed(const QString &hostedDir, int companies, int servicesPerCompany)
@@ -86,12 +79,6 @@ int measureOne(const QString &hostedDir, int companies, double *microseconds)
     return ok ? 0 : 1;
 }
 
-double instructions(const QString &hostedDir, int companies, const QString &outDir)
-{
-    return bench::callgrindInstructions({ "--measure-one", hostedDir, QString::number(companies) },
-        outDir + "/callgrind." + QFileInfo(hostedDir).fileName());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,30 +86,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     platform::Clock::setFake(QDateTime::currentDateTime());
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == "--measure-one")
-        return measureOne(args.at(2), args.at(3).toInt(), nullptr);
-
-    const int companies = bench::intOption(args, "--companies", 10000);
-    const int servicesLarge = bench::intOption(args, "--services-large", 50);
-    const int servicesSmall = bench::intOption(args, "--services-small", 1);
-
-    QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("NUV_BENCH_KEEP"));
-    const QString small = dir.path() + "/small", large = dir.path() + "/large";
-    QTextStream out(stdout);
-    if (!bench::buildTrees(out,
-            [&] { return seed(small, companies, servicesSmall) && seed(large, companies, servicesLarge); }))
-        return 2;
-
-    double smallUs = 0, largeUs = 0;
-    if (measureOne(small, companies, &smallUs) || measureOne(large, companies, &largeUs)) {
-        std::fprintf(stderr, "the company list did not hold every company\n");
-        return 2;
-    }
-    const double smallIr = instructions(small, companies, dir.path());
-    const double largeIr = instructions(large, companies, dir.path());
-    return bench::growthReport(out, "company list", 22,
-        { QString("%1 x %2 services").arg(companies).arg(servicesSmall), smallIr, smallUs },
-        { QString("%1 x %2 services").arg(companies).arg(servicesLarge), largeIr, largeUs }, target);
+    bench::GrowthBench list;
+    list.title = "company list";
+    list.columnWidth = 22;
+    list.smallOption = "--services-small";
+    list.largeOption = "--services-large";
+    list.caseName = [](int companies, int services) {
+        return QString("%1 x %2 services").arg(companies).arg(services);
+    };
+    list.seed = seed;
+    list.measureOne = measureOne;
+    list.failure = "the company list did not hold every company";
+    return bench::runGrowthBench(app.arguments(), list);
 }
