@@ -279,6 +279,7 @@ private Q_SLOTS:
         QVERIFY(!store_->set(entryPath("Acme", "S1", "JP3"), "a leaf"));
         QVERIFY(!store_->set("/Estadisticas/Anual/2019/Marzo/Total", "x"));
         QVERIFY(!store_->set("/Estadisticas/Anual/2019/Tipo/Otro", "-3"));
+        QVERIFY(!store_->set("/Users/ana/NumServicios/Anual/2019/Total", ""));
         send("Acme", "S1", "JP1", entry("8:3:2019", "ana", { "Otro" }));
         send("Acme", "S1", "JP3", entry("9:3:2019", "beto", { "Preventivo" }));
         QCOMPARE(store_->value(entryPath("Acme", "S1", "JP1-2") + "/Fecha"), QVariant("7:3:2019"));
@@ -287,6 +288,7 @@ private Q_SLOTS:
         QCOMPARE(store_->value("/Estadisticas/Anual/2019/Total"), QVariant("3"));
         QCOMPARE(store_->value("/Estadisticas/Anual/2019/Marzo/Total"), QVariant("2")); // "x" counted as 0
         QCOMPARE(store_->value("/Estadisticas/Anual/2019/Tipo/Otro"), QVariant("1")); // so was "-3"
+        QCOMPARE(store_->value("/Users/ana/NumServicios/Anual/2019/Total"), QVariant("1")); // and ""
         // Counting out never goes below 0, and an absent counter counted out is written as "0".
         QVERIFY(!store_->set("/Estadisticas/Anual/2019/Tipo/Preventivo", "0"));
         QVERIFY(!store_->remove("/Users/beto"));

@@ -214,12 +214,19 @@ void ServiceCounters::count(const QString &entryPath, const QVariant &entry, qin
     add(deltas, monthBase, total, sign);
     const auto tipos = e.constFind(tipo);
     if (tipos != e.cend() && TreeValue::isMap(*tipos)) {
+        // "Tipo/<type>" below the year and the month, for each type marked true.
+        static const QStringList typePaths = [] {
+            QStringList paths;
+            for (const QString &t : typeKeys())
+                paths.append(tipoSlash + t);
+            return paths;
+        }();
         const QVariantMap types = tipos->toMap();
-        for (const QString &t : typeKeys()) {
-            const auto marked = types.constFind(t);
+        for (qsizetype i = 0; i < typePaths.size(); ++i) {
+            const auto marked = types.constFind(typeKeys().at(i));
             if (marked != types.cend() && marked->typeId() == QMetaType::Bool && marked->toBool()) {
-                add(deltas, yearBase, tipoSlash + t, sign);
-                add(deltas, monthBase, tipoSlash + t, sign);
+                add(deltas, yearBase, typePaths.at(i), sign);
+                add(deltas, monthBase, typePaths.at(i), sign);
             }
         }
     }

@@ -19,10 +19,10 @@ namespace {
 
 QAtomicInteger<quint64> connectionCounter;
 
-// Changes kept in the log: a reader that falls further behind re-reads what it watches.
+// Writes kept in the log: a reader that falls further behind re-reads what it watches.
 constexpr qint64 changesKept = 4096;
 constexpr qint64 pruneEvery = 256;
-// More changed paths than this and a reader is better off re-reading everything.
+// More changed writes than this and a reader is better off re-reading everything.
 constexpr int changesListed = 2048;
 
 CloudError invalidPath(const QString &why)
@@ -64,7 +64,7 @@ struct TreeStore::Private
     SqlStatement selectLeaf, selectRange, selectAll, seekAfter, seekFrom;
     SqlStatement deleteLeaf, deleteRange, deleteAll, insertLeaf;
     SqlStatement insertChange, lastChange, firstChange, changesAfter, pruneChanges;
-    SqlStatement selectNode, counterAdd, insertChanges;
+    SqlStatement selectNode, probeNode, counterAdd;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
     bool exec(const QString &sql, QString *error);
@@ -138,19 +138,21 @@ CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &va
 
 namespace {
 
-// A JSON string literal of a path (keys may hold '"' and '\').
+// Appends a JSON string literal of a path to out (keys may hold '"' and '\\').
 void appendJsonString(QString &out, const QString &text)
 {
     out += QLatin1Char('"');
-    if (!text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\\'))) {
-        out += text;
-    } else {
-        for (const QChar c : text) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-                out += QLatin1Char('\\');
-            out += c;
+    const char16_t *begin = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *end = begin + text.size();
+    const char16_t *plain = begin;
+    for (const char16_t *c = begin; c != end; ++c) {
+        if (*c == u'"' || *c == u'\\') {
+            out.append(reinterpret_cast<const QChar *>(plain), c - plain);
+            out += QLatin1Char('\\');
+            plain = c;
         }
     }
+    out.append(reinterpret_cast<const QChar *>(plain), end - plain);
     out += QLatin1Char('"');
 }
 
@@ -161,6 +163,16 @@ void appendJsonString(QString &out, const QString &text)
 QVariant TreeStore::Private::readNode(const QString &path, CloudError *error)
 {
     const TreeRows::Range range = TreeRows::below(path);
+    // Most nodes read before a write are absent (a new entry): one cheap probe answers for them.
+    if (!probeNode.run({ path, range.high })) {
+        *error = CloudError::make(CloudError::Unavailable, probeNode.lastError());
+        probeNode.finish();
+        return {};
+    }
+    const bool any = probeNode.next();
+    probeNode.finish();
+    if (!any)
+        return {};
     if (!selectNode.run({ path, range.high })) {
         *error = CloudError::make(CloudError::Unavailable, selectNode.lastError());
         selectNode.finish();
@@ -181,55 +193,51 @@ QVariant TreeStore::Private::readNode(const QString &path, CloudError *error)
 }
 
 // Adds the deltas to their counters (an unreadable or absent counter counts from 0, none goes below
-// 0) and appends the nodes of the counters written to *written, for the change log. One statement for each
-// distinct delta (a single one for a new entry): it inserts the counters that are absent and does the
-// arithmetic on the ones that are there, so nothing is read beforehand.
+// 0) and appends the nodes of the counters written to *written, for the change log. One statement for
+// each distinct delta (a single one for a new entry): it inserts the counters that are absent and
+// does the arithmetic on the ones that are there, so nothing is read beforehand. The paths go over
+// as one JSON array in UTF-8, the database's own encoding.
 CloudError TreeStore::Private::moveCounters(const ServiceCounters::Deltas &deltas, QStringList *written)
 {
     std::map<qint64, QString> byDelta;
+    QString lastNode;
     for (const auto &[path, delta] : deltas) {
         if (delta == 0)
             continue;
         QString &paths = byDelta[delta];
+        if (paths.isEmpty())
+            paths.reserve(64 * int(deltas.size()));
         paths += paths.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
         appendJsonString(paths, path);
-        const QString node = ServiceCounters::changeNodeOf(path);
-        if (!written->contains(node))
-            written->append(node);
+        // The counters come in path order, so those of one logged node follow one another.
+        if (!lastNode.isEmpty() && path.startsWith(lastNode) && path.size() > lastNode.size()
+            && path.at(lastNode.size()) == QLatin1Char('/'))
+            continue;
+        lastNode = ServiceCounters::changeNodeOf(path);
+        if (!written->contains(lastNode))
+            written->append(lastNode);
     }
     for (auto &[delta, paths] : byDelta) {
         paths += QLatin1Char(']');
-        if (!counterAdd.run({ delta, paths, delta }))
+        // An absent counter starts from 0, and so does one that is not a count ("" included).
+        if (!counterAdd.run({ QString::number(std::max<qint64>(0, delta)), paths.toUtf8(), delta }))
             return fail(counterAdd);
         counterAdd.finish();
     }
     return {};
 }
 
-// Appends the written paths to the change log in one statement.
+// Appends the written paths to the change log as one row: a write is one change, however many
+// paths it names. They are joined by line feeds, which no key may hold.
 CloudError TreeStore::Private::logWritten(const QStringList &paths)
 {
     if (!options.logChanges || paths.isEmpty())
         return {};
-    SqlStatement *st = &insertChange;
-    bool ran = false;
-    if (paths.size() == 1) {
-        ran = insertChange.run({ paths.constFirst() });
-    } else {
-        st = &insertChanges;
-        QString list;
-        for (const QString &path : paths) {
-            list += list.isEmpty() ? QLatin1Char('[') : QLatin1Char(',');
-            appendJsonString(list, path);
-        }
-        list += QLatin1Char(']');
-        ran = insertChanges.run({ list });
-    }
-    if (!ran)
-        return fail(*st);
-    const qint64 seq = st->lastInsertId().toLongLong();
-    st->finish();
-    if (seq / pruneEvery != (seq - paths.size()) / pruneEvery) {
+    if (!insertChange.run({ paths.size() == 1 ? paths.constFirst() : paths.join(QLatin1Char('\n')) }))
+        return fail(insertChange);
+    const qint64 seq = insertChange.lastInsertId().toLongLong();
+    insertChange.finish();
+    if (seq % pruneEvery == 0) {
         if (!pruneChanges.run({ seq - changesKept }))
             return fail(pruneChanges);
         pruneChanges.finish();
@@ -330,15 +338,15 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
         && d->selectNode.prepare(db,
             QStringLiteral("SELECT path, kind, value FROM nodes WHERE path >= ? AND path < ? ORDER BY path"),
             c)
+        && d->probeNode.prepare(
+            db, QStringLiteral("SELECT 1 FROM nodes WHERE path >= ? AND path < ? LIMIT 1"), c)
         && d->counterAdd.prepare(db,
             QStringLiteral(
-                "INSERT INTO nodes (path, kind, value) SELECT value, 0, CAST(max(0, ?) AS TEXT) "
-                "FROM json_each(?) WHERE true ON CONFLICT (path) DO UPDATE SET kind = 0, "
-                "value = CAST(max(0, ? + CASE WHEN kind = 0 AND value <> '' AND value NOT GLOB "
-                "'*[^0-9]*' AND length(value) < 16 THEN CAST(value AS INTEGER) ELSE 0 END) AS TEXT)"),
-            c)
-        && d->insertChanges.prepare(
-            db, QStringLiteral("INSERT INTO changes (path) SELECT value FROM json_each(?)"), c);
+                "INSERT INTO nodes (path, kind, value) SELECT value, 0, ? FROM json_each(CAST(? AS TEXT)) "
+                "WHERE true ON CONFLICT (path) DO UPDATE SET kind = 0, value = CAST(max(0, ? + CASE WHEN "
+                "kind = 0 AND value NOT GLOB '*[^0-9]*' AND length(value) < 16 THEN CAST(value AS INTEGER) "
+                "ELSE 0 END) AS TEXT)"),
+            c);
     if (!prepared) {
         close();
         return CloudError::make(
@@ -354,7 +362,7 @@ void TreeStore::close()
     for (SqlStatement *st :
         { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->seekAfter, &d->seekFrom, &d->deleteLeaf,
             &d->deleteRange, &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
-            &d->changesAfter, &d->pruneChanges, &d->selectNode, &d->counterAdd, &d->insertChanges })
+            &d->changesAfter, &d->pruneChanges, &d->selectNode, &d->probeNode, &d->counterAdd })
         st->clear();
     {
         QSqlDatabase db = d->db();
@@ -632,9 +640,11 @@ QStringList TreeStore::changesSince(qint64 after, qint64 *latest, bool *complete
                     whole = false;
                     break;
                 }
-                const QString p = d->changesAfter.value(1).toString();
-                if (!paths.contains(p))
-                    paths.append(p);
+                const QString row = d->changesAfter.value(1).toString();
+                for (const QString &p : row.split(QLatin1Char('\n'))) {
+                    if (!paths.contains(p))
+                        paths.append(p);
+                }
             }
             d->changesAfter.finish();
         }
