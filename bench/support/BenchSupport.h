@@ -155,9 +155,14 @@ private:
     Ratio direction_;
 };
 
-// Prints whether a target was met and answers the exit status for it: 0 met, 1 missed.
+// Prints whether a target was met and answers the exit status for it: 0 met, 1 missed. A build
+// without optimisation says so first: its own code counts several times the instructions of the
+// shipped one, while the libraries it calls do not, so its ratios are not the product's.
 inline int verdict(QTextStream &out, bool met, const QString &whenMet, const QString &whenMissed)
 {
+#ifndef __OPTIMIZE__
+    out << "note: built without optimisation; the figures that count are an optimised build's (see README)\n";
+#endif
     out << (met ? "target met: " + whenMet : "TARGET MISSED: " + whenMissed) << "\n";
     return met ? 0 : 1;
 }
