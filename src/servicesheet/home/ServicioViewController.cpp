@@ -212,10 +212,10 @@ void ServicioViewController::loadView()
     body->addWidget(qr);
     body->addStretch(1);
 
+    // Outside the layout: a synchronisation shows it in the middle of the screen, over its dark layer.
     ProgressView = new platform::ProgressRing(this);
     ProgressView->setObjectName(QStringLiteral("ProgressView"));
     ProgressView->setFixedSize(120, 120);
-    body->addWidget(ProgressView, 0, Qt::AlignHCenter);
 
     WKView = new platform::WebView(this);
     WKView->setObjectName(QStringLiteral("WKView"));

@@ -37,6 +37,7 @@ public:
         if (ring)
             ring->installEventFilter(this);
         setGeometry(parent->rect());
+        placeRing();
     }
 
     // How dark the layer is: 0 clear, 1 black.
@@ -77,8 +78,10 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (watched == parentWidget() && e->type() == QEvent::Resize)
+        if (watched == parentWidget() && e->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
+            placeRing();
+        }
         if (watched == ring_
             && (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show
                 || e->type() == QEvent::Hide))
@@ -87,6 +90,13 @@ protected:
     }
 
 private:
+    // The ring stands in the middle of the screen it covers.
+    void placeRing()
+    {
+        if (ring_ && ring_->parentWidget() == parentWidget())
+            ring_->move((width() - ring_->width()) / 2, (height() - ring_->height()) / 2);
+    }
+
     QPointer<QWidget> ring_;
     qreal shade_ = overlayShade;
 };

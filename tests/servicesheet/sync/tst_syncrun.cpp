@@ -137,6 +137,7 @@ private Q_SLOTS:
         QCOMPARE(overlay->geometry(), home->rect());
         QVERIFY(!home->menudsp);
         QVERIFY(home->ProgressView->isVisible());
+        QCOMPARE(home->ProgressView->geometry().center(), home->rect().center()); // in the middle
         auto *newSheet = home->findChild<QAbstractButton *>(QStringLiteral("NewServiceButton"));
         QWidget *win = home->window();
         QCOMPARE(win->childAt(newSheet->mapTo(win, newSheet->rect().center())), overlay);
