@@ -363,6 +363,14 @@ void WebViewController::buildServiceRecords()
 
 void WebViewController::back()
 {
+    // Nothing was sent or kept for later: the PDF built for this preview, and its folder, go with
+    // it (the next preview builds its own).
+    if (!sending_ && !send_ && !URLpath.isEmpty()) {
+        QString why;
+        if (!SheetFileName::removeLocalPdf(URLpath, &why))
+            qCWarning(lcSheet) << "the abandoned preview's PDF stays:" << why;
+        URLpath.clear();
+    }
     dismiss(true);
 }
 

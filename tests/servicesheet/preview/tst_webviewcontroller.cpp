@@ -194,16 +194,26 @@ private Q_SLOTS:
         QVERIFY(shelltest::alert()->pressButton(QStringLiteral("OK")));
     }
 
-    void backReturnsToTheForm()
+    // Back leaves the sheet in progress as it was and takes the preview's own PDF and folder away.
+    void backReturnsToTheFormAndDropsItsPdf()
     {
         sampleSheet().saveAll();
+        const InProgressSheet before = InProgressSheet::load();
         ViewController *under = preview.app->front();
         WebViewController *screen = preview.open();
+        QSignalSpy built(screen, &WebViewController::pdfBuilt);
         QTRY_VERIFY(screen->isOnView());
+        QVERIFY(waitForBuilds(built, 1));
+        const QString pdf = screen->URLpath;
+        QVERIFY(QFile::exists(pdf));
         QPointer<WebViewController> gone(screen);
         QTest::mouseClick(screen->DissmissButton, Qt::LeftButton);
         QTRY_VERIFY(!gone);
         QCOMPARE(preview.app->front(), under);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFileInfo::exists(QFileInfo(pdf).absolutePath()));
+        for (const QString &key : InProgressSheet::textKeys())
+            QCOMPARE(InProgressSheet::readText(key), before.text(key));
     }
 };
 
