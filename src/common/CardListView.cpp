@@ -154,6 +154,7 @@ CardListView::CardListView(QWidget *parent)
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(false);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("CardListView { background: transparent; border: none; }"));

@@ -32,6 +32,7 @@ void showEmptyListMessage(QAbstractItemView *view, const QString &message)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(24, 0, 24, 0); // the text keeps clear of the screen's edges
     QFont font(QStringLiteral("Helvetica"));
     font.setPixelSize(15);
     label->setFont(font);

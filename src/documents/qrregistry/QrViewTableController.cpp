@@ -60,6 +60,7 @@ void QrViewTableController::viewDidLoad()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, #qrRows { background: transparent; }"));
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("qrRows"));

@@ -41,6 +41,7 @@ void MonthViewController::loadView()
     ScrollView->setFrameShape(QFrame::NoFrame);
     ScrollView->setWidgetResizable(true);
     ScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollView->setStyleSheet(QStringLiteral("QScrollArea, #InnerScroll { background: transparent; }"));
     outer->addWidget(ScrollView);
 
