@@ -306,7 +306,10 @@ void FloatingLabelTextField::paintEvent(QPaintEvent *event)
         }
         p.setFont(titleFont);
         p.setPen(color);
-        const QString shown = fm.elidedText(title, Qt::ElideRight, width() - x);
+        // Risen, a title reads in capitals, like the drop-down fields' and the section captions;
+        // an error message stays as written.
+        const QString drawn = t > 0.5 && !hasError() ? title.toUpper() : title;
+        const QString shown = fm.elidedText(drawn, Qt::ElideRight, width() - x);
         p.drawText(QPointF(x, baseline), shown);
     }
 
