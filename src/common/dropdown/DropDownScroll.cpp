@@ -441,6 +441,14 @@ void DropDownScroll::didSelectRow(int row)
 
 void DropDownScroll::textFieldDidBeginEditing()
 {
+    // The list shows every option again; a choice made in a filtered list keeps its check on the
+    // option chosen, not on whichever option now stands at that row.
+    if (selectedIndex_ && dataArray_ != optionArray_) {
+        const QString chosen
+            = *selectedIndex_ < dataArray_.size() ? dataArray_.at(*selectedIndex_) : QString();
+        const qsizetype row = chosen.isNull() ? -1 : optionArray_.indexOf(chosen);
+        selectedIndex_ = row >= 0 ? std::optional<int>(int(row)) : std::nullopt;
+    }
     dataArray_ = optionArray_;
     touchAction();
 }

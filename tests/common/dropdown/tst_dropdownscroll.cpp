@@ -519,6 +519,8 @@ private Q_SLOTS:
         QTest::newRow("with ids") << threeOptions << QList<int> { 7, 8, 9 } << "" << 2 << "select xyz 2 9";
         QTest::newRow("index among all options after filtering")
             << threeOptions << QList<int> { 7, 8, 9 } << "b" << 1 << "select ABC 1 8";
+        QTest::newRow("first row of a filtered list")
+            << threeOptions << QList<int> { 7, 8, 9 } << "y" << 0 << "select xyz 2 9";
         QTest::newRow("first of duplicates") << QStringList { "Norte", "Sur", "Norte" }
                                              << QList<int> { 1, 2, 3 } << "" << 2 << "select Norte 0 1";
         QTest::newRow("fewer ids than options")
@@ -555,6 +557,12 @@ private Q_SLOTS:
         QVERIFY(!screen.field->hasFocus());
         QVERIFY(!screen.list()->parentWidget()); // removed from the host, kept by the field
         QVERIFY(!screen.field->shadow()->parentWidget());
+
+        // Opened again, the list shows every option and its check stands on the option chosen.
+        screen.tapField();
+        QTRY_VERIFY(screen.field->isSelected());
+        QCOMPARE(screen.field->selectedIndex(),
+            std::optional<int>(typed.isEmpty() ? row : reported.section(' ', 2, 2).toInt()));
     }
 
     void selectionWhileEditingClosesTwice()
