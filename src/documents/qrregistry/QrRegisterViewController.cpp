@@ -110,6 +110,11 @@ void QrRegisterViewController::viewDidLoad()
         field->setMinimumFontSize(4);
         field->setAdjustsFontSizeToFitWidth(true);
         field->setCheckMarkEnabled(false);
+        // The app's own colours and touch-sized rows, as on the history's company picker.
+        field->setTituloColor(Theme::accent());
+        field->setSelectedRowColor(Theme::accentTint());
+        field->setRowHeight(44);
+        field->setTableFontSize(16);
         field->setParentController(this);
         field->setBorderWidth(1);
         field->setBorderColor(Theme::line());
