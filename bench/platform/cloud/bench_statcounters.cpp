@@ -26,6 +26,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using platform::cloud::ServiceCounters;
 using platform::cloud::TreeStore;
@@ -122,22 +125,23 @@ Work measure(TreeStore &store, Sheet sheet)
 
 // Every measurement starts from its own copy of the seeded tree, so that none of them meets pages
 // that an earlier one already split or dirtied.
-QString copyOfTree(const QTemporaryDir &seeded, QList<QTemporaryDir *> *keep)
+QString copyOfTree(const QTemporaryDir &seeded, std::vector<std::unique_ptr<QTemporaryDir>> *keep)
 {
-    auto *dir = new QTemporaryDir;
-    keep->append(dir);
-    if (!QFile::copy(TreeStore::fileNameIn(seeded.path()), TreeStore::fileNameIn(dir->path())))
+    keep->push_back(std::make_unique<QTemporaryDir>());
+    const QString dir = keep->back()->path();
+    if (!QFile::copy(TreeStore::fileNameIn(seeded.path()), TreeStore::fileNameIn(dir)))
         return {};
-    return dir->path();
+    return dir;
 }
 
-Work measureIn(const QString &dir, bool counting, Sheet sheet)
+// The writes on the tree in dir, counting or plain; nullopt when the tree cannot be opened.
+std::optional<Work> measureIn(const QString &dir, bool counting, Sheet sheet)
 {
     TreeStore store;
     TreeStore::Options options;
     options.keepCounters = counting;
     if (dir.isEmpty() || store.open(dir, options))
-        return {};
+        return std::nullopt;
     return measure(store, sheet);
 }
 
@@ -166,13 +170,7 @@ int main(int argc, char **argv)
             if (args.at(4) == sheetName(s))
                 sheet = s;
         }
-        TreeStore store;
-        TreeStore::Options options;
-        options.keepCounters = args.at(3) == "counting";
-        if (store.open(args.at(2), options))
-            return 1;
-        measure(store, sheet);
-        return 0;
+        return measureIn(args.at(2), args.at(3) == "counting", sheet) ? 0 : 1;
     }
     companies = bench::intOption(args, "--companies", companies);
     services = bench::intOption(args, "--services", services);
@@ -199,17 +197,16 @@ int main(int argc, char **argv)
     };
     const Case cases[] = { { Sheet::New, "new folio" }, { Sheet::Resent, "same sheet sent again" },
         { Sheet::Changed, "same folio, other contents" } };
-    QList<QTemporaryDir *> copies;
+    std::vector<std::unique_ptr<QTemporaryDir>> copies;
     bench::Comparison table(out, 47, 14, 12, 1, bench::Comparison::Ratio::FirstOverSecond);
     table.header("one entry written", "with counters", "without");
     double worstTargeted = 0;
     bool counted = true;
     for (const Case &c : cases) {
-        const Work with = measureIn(copyOfTree(seeded, &copies), true, c.sheet);
-        const Work without = measureIn(copyOfTree(seeded, &copies), false, c.sheet);
+        const Work with = measureIn(copyOfTree(seeded, &copies), true, c.sheet).value_or(Work {});
+        const Work without = measureIn(copyOfTree(seeded, &copies), false, c.sheet).value_or(Work {});
         const double withIns = instructions(copyOfTree(seeded, &copies), true, c.sheet);
         const double withoutIns = instructions(copyOfTree(seeded, &copies), false, c.sheet);
-        qDeleteAll(copies);
         copies.clear();
         const QString label = QString::fromLatin1(c.label);
         table.line(label + ": instructions", withIns, withoutIns);

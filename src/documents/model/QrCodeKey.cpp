@@ -1,6 +1,6 @@
 #include "documents/model/QrCodeKey.h"
 
-#include "common/model/DatabaseKey.h"
+#include "platform/cloud/backend/TreePath.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ constexpr QChar marker = u'~';
 // What the encoded form escapes: what a key may not hold, and the escape's own characters.
 bool mustEscape(char16_t u)
 {
-    return u == u'%' || u == u'~' || isForbiddenInKey(QChar(u));
+    return u == u'%' || u == u'~' || platform::cloud::TreePath::isForbiddenInKey(QChar(u));
 }
 
 bool isRawKey(const QString &code)
@@ -17,7 +17,7 @@ bool isRawKey(const QString &code)
     if (code.isEmpty() || code.startsWith(marker))
         return false;
     for (QChar c : code) {
-        if (isForbiddenInKey(c))
+        if (platform::cloud::TreePath::isForbiddenInKey(c))
             return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "servicesheet/model/EmpresaKey.h"
 
-#include "common/model/DatabaseKey.h"
+#include "platform/cloud/backend/TreePath.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ KeyFault keyFault(const QString &key)
     if (key.isEmpty())
         return KeyFault::Empty;
     for (QChar c : key) {
-        if (isForbiddenInKey(c))
+        if (platform::cloud::TreePath::isForbiddenInKey(c))
             return KeyFault::Forbidden;
     }
     return KeyFault::None;

@@ -12,22 +12,33 @@ QString TreePath::keyProblem(const QString &key)
         return QStringLiteral("key of %1 bytes is longer than %2").arg(bytes).arg(maxKeyBytes);
     for (qsizetype i = 0; i < key.size(); ++i) {
         const QChar c = key.at(i);
-        switch (c.unicode()) {
-        case '/':
-        case '.':
-        case '#':
-        case '$':
-        case '[':
-        case ']':
-            return QStringLiteral("key \"%1\" holds a forbidden character").arg(key);
-        default:
-            if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
-                return QStringLiteral("key holds a control character (U+%1) at character %2")
-                    .arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper())
-                    .arg(i);
-        }
+        if (!isForbiddenInKey(c))
+            continue;
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+            return QStringLiteral("key holds a control character (U+%1) at character %2")
+                .arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper())
+                .arg(i);
+        return QStringLiteral("key \"%1\" holds a forbidden character").arg(key);
     }
     return {};
+}
+
+bool TreePath::isForbiddenInKey(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+        return true;
+    switch (u) {
+    case u'.':
+    case u'/':
+    case u'#':
+    case u'$':
+    case u'[':
+    case u']':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TreePath::isValidKey(const QString &key)

@@ -17,6 +17,8 @@ public:
     static constexpr qsizetype maxKeyBytes = 768;
 
     static bool isValidKey(const QString &key);
+    // A character no key may hold: / . # $ [ ] and control characters (C0, DEL, C1).
+    static bool isForbiddenInKey(QChar c);
     // Why a key is refused, empty when it is valid.
     static QString keyProblem(const QString &key);
 
