@@ -170,6 +170,32 @@ private Q_SLOTS:
         QTest::newRow("overlong UTF-8 on standard input")
             << QStringList { "set", "/Nota", "-" } << QByteArray("\"\xc0\xaf\"") << 1 << ""
             << "invalid UTF-8 at byte 1";
+        // An escaped surrogate is a character only as the first half of a pair followed by the
+        // second: alone it would be stored as bytes that are not UTF-8, and two such keys as one.
+        QTest::newRow("lone high surrogate in a value")
+            << QStringList { "set", "/Nota", "\"a\\ud800\"" } << none << 1 << ""
+            << "lone surrogate \\ud800 at byte 2";
+        QTest::newRow("lone low surrogate in a key")
+            << QStringList { "set", "/Servicio", "{\"x\": 1, \"\\uDC00\": 2}" } << none << 1 << ""
+            << "lone surrogate \\uDC00 at byte 10";
+        QTest::newRow("high surrogate followed by a letter")
+            << QStringList { "set", "/Nota", "\"\\ud83dx\"" } << none << 1 << ""
+            << "lone surrogate \\ud83d at byte 1";
+        QTest::newRow("pair in reverse order")
+            << QStringList { "set", "/Nota", "\"\\ude00\\ud83d\"" } << none << 1 << ""
+            << "lone surrogate \\ude00 at byte 1";
+        QTest::newRow("two high surrogates")
+            << QStringList { "set", "/Nota", "\"\\ud83d\\ud83d\\ude00\"" } << none << 1 << ""
+            << "lone surrogate \\ud83d at byte 1";
+        QTest::newRow("lone surrogate on standard input")
+            << QStringList { "set", "/Nota", "-" } << QByteArray("{\n  \"a\": \"\\udfff\"\n}") << 1 << ""
+            << "standard input: lone surrogate \\udfff at byte 10";
+        QTest::newRow("surrogate pair")
+            << QStringList { "set", "/Nota", "\"\\ud83d\\ude00\"" } << none << 0 << ""
+            << "";
+        QTest::newRow("escaped backslash before u")
+            << QStringList { "set", "/Nota", "\"\\\\ud800\"" } << none << 0 << ""
+            << "";
         QTest::newRow("delete bad key") << QStringList { "delete", "/a$b" } << none << 1 << ""
                                         << "a$b";
         QTest::newRow("users") << QStringList { "users" } << none << 0 << "ana@taller.mx\tunverified"
@@ -277,6 +303,7 @@ private Q_SLOTS:
             ctl({ "set", "/n", "{\"min\": -9223372036854775808, \"big\": 9007199254740993}" }).exitCode, 0);
         QCOMPARE(ctl({ "get", "/n/min" }).out.trimmed(), QByteArray("-9223372036854775808"));
         QCOMPARE(ctl({ "get", "/n/big" }).out.trimmed(), QByteArray("9007199254740993"));
+        QCOMPARE(ctl({ "set", "/Cara", "\"\\ud83d\\ude00\"" }).exitCode, 0);
 
         // Larger than one command-line argument may be.
         const QByteArray big(50 * 1024 * 1024, 'x');
@@ -285,6 +312,7 @@ private Q_SLOTS:
         TreeStore tree;
         QVERIFY(!tree.open(hosted));
         QCOMPARE(tree.value(QStringLiteral("/Grande")).toString().toLatin1(), big);
+        QCOMPARE(tree.value(QStringLiteral("/Cara")).toString(), QStringLiteral("\U0001F600"));
     }
 
     // Bytes that are not UTF-8 in an argument: refused, not turned into U+FFFD.
