@@ -331,17 +331,16 @@ private Q_SLOTS:
         QCOMPARE(tree.value(QStringLiteral("/")).toMap().keys(), (QStringList { "Estadisticas", "Version" }));
     }
 
-    // Started with a permissive umask, on a folder others could read: the folder is narrowed with a
-    // word, and a backend it creates is the owner's alone.
+    // Started with a permissive umask, on a folder others can read: the folder is left as it is,
+    // and a backend it creates is the owner's alone.
     void hostedFilesAreOwnerOnly()
     {
         ::umask(022);
         QVERIFY(QFile::setPermissions(hosted, QFileDevice::Permissions(0x7755)));
         auto run = ctl({ "get", "/Version" });
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(
-            run.err.contains("narrowed " + hosted.toUtf8() + " from mode 755 to 700"), run.err.constData());
-        QCOMPARE(modeOf(hosted), mode_t(0700));
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(modeOf(hosted), mode_t(0755));
 
         const QString fresh = QFileInfo(hosted).absolutePath() + QStringLiteral("-fresh");
         QDir(fresh).removeRecursively();
@@ -357,6 +356,52 @@ private Q_SLOTS:
                 wide << path;
         }
         QVERIFY2(wide.isEmpty(), qPrintable(wide.join('\n')));
+    }
+
+    // A folder other users can write in (sticky like /tmp, or shared with a group) is refused by
+    // name, even for a read, and left exactly as it was: the data directory as the hosted folder.
+    void foldersOthersCanWriteInAreRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("hosted folder sticky, get") << "--hosted-dir"
+                                                   << "hosted" << 01777 << QStringList { "get", "/Version" };
+        QTest::newRow("hosted folder of a group, users") << "--hosted-dir"
+                                                         << "hosted" << 02770 << QStringList { "users" };
+        QTest::newRow("hosted folder of a group, set")
+            << "--hosted-dir"
+            << "hosted" << 0775 << QStringList { "set", "/Version", "\"2.0\"" };
+        QTest::newRow("data dir sticky, get") << "--data-dir"
+                                              << "data" << 01777 << QStringList { "get", "/Version" };
+        QTest::newRow("data dir of a group, files") << "--data-dir"
+                                                    << "data" << 0770 << QStringList { "files" };
+        QTest::newRow("data dir's hosted folder of a group")
+            << "--data-dir"
+            << "hosted" << 0770 << QStringList { "get", "/Version" };
+    }
+
+    void foldersOthersCanWriteInAreRefusedAndLeftAlone()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, folder);
+        QFETCH(int, mode);
+        QFETCH(QStringList, command);
+        const QString data = QFileInfo(hosted).absolutePath();
+        const QString shared = folder == QLatin1String("hosted") ? hosted : data;
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)) == 0);
+        const auto run = nuvtest::cloudctl(
+            QStringList { option, option == QLatin1String("--hosted-dir") ? hosted : data } + command);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.contains("refusing " + shared.toUtf8() + ": other users of the machine can write in it"),
+            run.err.constData());
+        QCOMPARE(modeOf(shared), mode_t(mode));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0700) == 0);
+        TreeStore tree;
+        QVERIFY(!tree.open(hosted));
+        QCOMPARE(tree.value(QStringLiteral("/Version")).toString(), QStringLiteral("1.2"));
     }
 
     void fileNamesAreListedWithControlsEscaped()
