@@ -1,4 +1,5 @@
 #include "platform/app/Connectivity.h"
+#include "platform/app/KeystrokeLogging.h"
 #include "platform/app/Paths.h"
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/CloudConfig.h"
@@ -21,7 +22,8 @@
 // application object with AppDelegate.
 int main(int argc, char **argv)
 {
-    // Before anything can create a file.
+    // Before anything can log or create a file.
+    platform::KeystrokeLogging::keepOff();
     platform::cloud::PrivateFiles::restrictProcess();
 
     QString hostedDir = qEnvironmentVariable("NUVAPP_HOSTED_DIR");
