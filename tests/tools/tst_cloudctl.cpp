@@ -432,8 +432,18 @@ private Q_SLOTS:
 
     void setPasswordReplacesTheHash()
     {
+        QString betoSession, anaSession;
+        {
+            AccountStore accounts(hosted);
+            QVERIFY(!accounts.startSession(
+                account(QStringLiteral("beto@taller.mx"))->uid, nuvtest::startTime(), &betoSession));
+            QVERIFY(!accounts.startSession(anaUid, nuvtest::startTime(), &anaSession));
+        }
         QCOMPARE(ctl({ "set-password", "beto@taller.mx" }, "nueva clave ñ\r\n").exitCode, 0);
         const Account beto = *account(QStringLiteral("beto@taller.mx"));
+        // Whoever signed in with the old password is signed out; other accounts stay signed in.
+        QVERIFY(!AccountStore(hosted).isLiveSession(beto.uid, betoSession));
+        QVERIFY(AccountStore(hosted).isLiveSession(anaUid, anaSession));
         QVERIFY(PasswordHash::verify(beto.passwordHash, QStringLiteral("nueva clave ñ")));
         QVERIFY(!ctl({ "set-password", "beto@taller.mx" }, "otra-clave\n").out.contains("otra-clave"));
         QVERIFY(!PasswordHash::verify(beto.passwordHash, QStringLiteral("secreto-2")));
