@@ -1,20 +1,35 @@
 #include "platform/app/Connectivity.h"
+#include "platform/app/KeystrokeLogging.h"
 #include "platform/app/Paths.h"
+#include "platform/cloud/CloudApp.h"
+#include "platform/cloud/CloudConfig.h"
+#include "platform/cloud/backend/PrivateFiles.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainStoryboard.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
 
 // Process entry: reads the options that choose where data lives and whether the device starts
-// offline, then hands control to the application object with AppDelegate.
+// offline, makes sure those folders can keep the technician's data, then hands control to the
+// application object with AppDelegate.
 int main(int argc, char **argv)
 {
+    // Before anything can log or create a file.
+    platform::KeystrokeLogging::keepOff();
+    platform::cloud::PrivateFiles::restrictProcess();
+
     QString hostedDir = qEnvironmentVariable("NUVAPP_HOSTED_DIR");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--data-dir") == 0 && hasValue) {
@@ -31,6 +46,17 @@ int main(int argc, char **argv)
     // NUVAPP_DATA_DIR is read by Paths itself when no --data-dir is given.
     if (!hostedDir.isEmpty())
         platform::Paths::setHostedDir(hostedDir);
+
+    // The default data folder is named after the program, as the application object will name it.
+    QCoreApplication::setApplicationName(QFileInfo(arguments.value(0)).fileName());
+    // Configuration warnings are the launch's to report, once.
+    QStringList warnings;
+    const QString refused
+        = platform::cloud::CloudApp::prepareFolders(platform::cloud::CloudConfig::load(arguments, &warnings));
+    if (!refused.isEmpty()) {
+        std::fprintf(stderr, "nuvapp: %s\n", refused.toLocal8Bit().constData());
+        return 1;
+    }
 
     registerShellScreens(platform::Storyboard::main());
     platform::Application::run(argc, argv, std::make_unique<AppDelegate>());

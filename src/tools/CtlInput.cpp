@@ -13,6 +13,37 @@ bool isControl(char32_t c, bool allowLineBreaks)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// The code unit of a "\uXXXX" escape starting at `at`, or -1 when no four hex digits follow (the
+// JSON reader refuses that itself).
+int escapedUnit(const QByteArray &json, qsizetype at)
+{
+    if (at + 6 > json.size() || json.at(at) != '\\' || json.at(at + 1) != 'u')
+        return -1;
+    int unit = 0;
+    for (qsizetype k = at + 2; k < at + 6; ++k) {
+        const char h = json.at(k);
+        if (h >= '0' && h <= '9')
+            unit = unit * 16 + (h - '0');
+        else if (h >= 'a' && h <= 'f')
+            unit = unit * 16 + (h - 'a' + 10);
+        else if (h >= 'A' && h <= 'F')
+            unit = unit * 16 + (h - 'A' + 10);
+        else
+            return -1;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 } // namespace
 
 QString CtlInput::utf8Problem(const QByteArray &bytes)
@@ -69,6 +100,18 @@ QString CtlInput::jsonProblem(const QByteArray &json)
     for (qsizetype i = 0; i < json.size(); ++i) {
         const char c = json.at(i);
         if (inString) {
+            // An escaped surrogate stands for a character only as the first half of a pair followed
+            // by the second; alone, or in the wrong order, it would be stored as bytes that are not
+            // UTF-8.
+            const int unit = escapedUnit(json, i);
+            if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(json, i + 6))) {
+                i += 11;
+                continue;
+            }
+            if (isHighSurrogate(unit) || isLowSurrogate(unit))
+                return QStringLiteral("lone surrogate %1 at byte %2 stands for no character")
+                    .arg(QString::fromLatin1(json.mid(i, 6)))
+                    .arg(i);
             if (c == '\\')
                 ++i;
             else if (c == '"')

@@ -16,8 +16,9 @@ public:
     // C0 and C1 control characters and DEL, by character offset. `allowLineBreaks` lets tab, line feed
     // and carriage return through: they lay out JSON text and stand in multi-line notes.
     static QString controlProblem(const QString &text, bool allowLineBreaks);
-    // JSON text: control characters outside its layout, and whole numbers that do not fit in 64 bits
-    // (a reader would round them to the nearest double).
+    // JSON text: control characters outside its layout, whole numbers that do not fit in 64 bits
+    // (a reader would round them to the nearest double), and "\u" escapes of surrogates that are
+    // not a pair in order (they stand for no character), by byte offset.
     static QString jsonProblem(const QByteArray &json);
     // Text values in a tree value that hold control characters other than line breaks.
     static QString valueProblem(const QVariant &value, const QString &where = QString());

@@ -45,12 +45,11 @@ int main(int argc, char **argv)
     // A mistyped directory must not quietly become a new, empty backend; only a write may start one.
     if (command != QLatin1String("set") && !QDir(dirs.hostedDir).exists())
         return io.fail(QStringLiteral("no hosted directory at %1").arg(dirs.hostedDir));
+    // Even a read: the files in a folder others can write in may be theirs, not the backend's. The
+    // folders' modes are left as they are.
     for (const QString &dir : { dirs.dataDir, dirs.hostedDir }) {
-        QString was;
-        if (QDir(dir).exists() && platform::cloud::PrivateFiles::secureDirectory(dir, &was) && !was.isEmpty())
-            io.fail(
-                QStringLiteral("narrowed %1 from mode %2 to 700: other users of the machine could read it")
-                    .arg(dir, was));
+        if (const QString problem = platform::cloud::PrivateFiles::unsafeFolder(dir); !problem.isEmpty())
+            return io.fail(problem);
     }
     if (TreeCommands::handles(command))
         return TreeCommands::run(dirs.hostedDir, dirs.rest, io);

@@ -170,6 +170,32 @@ private Q_SLOTS:
         QTest::newRow("overlong UTF-8 on standard input")
             << QStringList { "set", "/Nota", "-" } << QByteArray("\"\xc0\xaf\"") << 1 << ""
             << "invalid UTF-8 at byte 1";
+        // An escaped surrogate is a character only as the first half of a pair followed by the
+        // second: alone it would be stored as bytes that are not UTF-8, and two such keys as one.
+        QTest::newRow("lone high surrogate in a value")
+            << QStringList { "set", "/Nota", "\"a\\ud800\"" } << none << 1 << ""
+            << "lone surrogate \\ud800 at byte 2";
+        QTest::newRow("lone low surrogate in a key")
+            << QStringList { "set", "/Servicio", "{\"x\": 1, \"\\uDC00\": 2}" } << none << 1 << ""
+            << "lone surrogate \\uDC00 at byte 10";
+        QTest::newRow("high surrogate followed by a letter")
+            << QStringList { "set", "/Nota", "\"\\ud83dx\"" } << none << 1 << ""
+            << "lone surrogate \\ud83d at byte 1";
+        QTest::newRow("pair in reverse order")
+            << QStringList { "set", "/Nota", "\"\\ude00\\ud83d\"" } << none << 1 << ""
+            << "lone surrogate \\ude00 at byte 1";
+        QTest::newRow("two high surrogates")
+            << QStringList { "set", "/Nota", "\"\\ud83d\\ud83d\\ude00\"" } << none << 1 << ""
+            << "lone surrogate \\ud83d at byte 1";
+        QTest::newRow("lone surrogate on standard input")
+            << QStringList { "set", "/Nota", "-" } << QByteArray("{\n  \"a\": \"\\udfff\"\n}") << 1 << ""
+            << "standard input: lone surrogate \\udfff at byte 10";
+        QTest::newRow("surrogate pair")
+            << QStringList { "set", "/Nota", "\"\\ud83d\\ude00\"" } << none << 0 << ""
+            << "";
+        QTest::newRow("escaped backslash before u")
+            << QStringList { "set", "/Nota", "\"\\\\ud800\"" } << none << 0 << ""
+            << "";
         QTest::newRow("delete bad key") << QStringList { "delete", "/a$b" } << none << 1 << ""
                                         << "a$b";
         QTest::newRow("users") << QStringList { "users" } << none << 0 << "ana@taller.mx\tunverified"
@@ -277,6 +303,7 @@ private Q_SLOTS:
             ctl({ "set", "/n", "{\"min\": -9223372036854775808, \"big\": 9007199254740993}" }).exitCode, 0);
         QCOMPARE(ctl({ "get", "/n/min" }).out.trimmed(), QByteArray("-9223372036854775808"));
         QCOMPARE(ctl({ "get", "/n/big" }).out.trimmed(), QByteArray("9007199254740993"));
+        QCOMPARE(ctl({ "set", "/Cara", "\"\\ud83d\\ude00\"" }).exitCode, 0);
 
         // Larger than one command-line argument may be.
         const QByteArray big(50 * 1024 * 1024, 'x');
@@ -285,6 +312,7 @@ private Q_SLOTS:
         TreeStore tree;
         QVERIFY(!tree.open(hosted));
         QCOMPARE(tree.value(QStringLiteral("/Grande")).toString().toLatin1(), big);
+        QCOMPARE(tree.value(QStringLiteral("/Cara")).toString(), QStringLiteral("\U0001F600"));
     }
 
     // Bytes that are not UTF-8 in an argument: refused, not turned into U+FFFD.
@@ -303,17 +331,16 @@ private Q_SLOTS:
         QCOMPARE(tree.value(QStringLiteral("/")).toMap().keys(), (QStringList { "Estadisticas", "Version" }));
     }
 
-    // Started with a permissive umask, on a folder others could read: the folder is narrowed with a
-    // word, and a backend it creates is the owner's alone.
+    // Started with a permissive umask, on a folder others can read: the folder is left as it is,
+    // and a backend it creates is the owner's alone.
     void hostedFilesAreOwnerOnly()
     {
         ::umask(022);
         QVERIFY(QFile::setPermissions(hosted, QFileDevice::Permissions(0x7755)));
         auto run = ctl({ "get", "/Version" });
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(
-            run.err.contains("narrowed " + hosted.toUtf8() + " from mode 755 to 700"), run.err.constData());
-        QCOMPARE(modeOf(hosted), mode_t(0700));
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(modeOf(hosted), mode_t(0755));
 
         const QString fresh = QFileInfo(hosted).absolutePath() + QStringLiteral("-fresh");
         QDir(fresh).removeRecursively();
@@ -329,6 +356,52 @@ private Q_SLOTS:
                 wide << path;
         }
         QVERIFY2(wide.isEmpty(), qPrintable(wide.join('\n')));
+    }
+
+    // A folder other users can write in (sticky like /tmp, or shared with a group) is refused by
+    // name, even for a read, and left exactly as it was: the data directory as the hosted folder.
+    void foldersOthersCanWriteInAreRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("hosted folder sticky, get") << "--hosted-dir"
+                                                   << "hosted" << 01777 << QStringList { "get", "/Version" };
+        QTest::newRow("hosted folder of a group, users") << "--hosted-dir"
+                                                         << "hosted" << 02770 << QStringList { "users" };
+        QTest::newRow("hosted folder of a group, set")
+            << "--hosted-dir"
+            << "hosted" << 0775 << QStringList { "set", "/Version", "\"2.0\"" };
+        QTest::newRow("data dir sticky, get") << "--data-dir"
+                                              << "data" << 01777 << QStringList { "get", "/Version" };
+        QTest::newRow("data dir of a group, files") << "--data-dir"
+                                                    << "data" << 0770 << QStringList { "files" };
+        QTest::newRow("data dir's hosted folder of a group")
+            << "--data-dir"
+            << "hosted" << 0770 << QStringList { "get", "/Version" };
+    }
+
+    void foldersOthersCanWriteInAreRefusedAndLeftAlone()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, folder);
+        QFETCH(int, mode);
+        QFETCH(QStringList, command);
+        const QString data = QFileInfo(hosted).absolutePath();
+        const QString shared = folder == QLatin1String("hosted") ? hosted : data;
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)) == 0);
+        const auto run = nuvtest::cloudctl(
+            QStringList { option, option == QLatin1String("--hosted-dir") ? hosted : data } + command);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.contains("refusing " + shared.toUtf8() + ": other users of the machine can write in it"),
+            run.err.constData());
+        QCOMPARE(modeOf(shared), mode_t(mode));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0700) == 0);
+        TreeStore tree;
+        QVERIFY(!tree.open(hosted));
+        QCOMPARE(tree.value(QStringLiteral("/Version")).toString(), QStringLiteral("1.2"));
     }
 
     void fileNamesAreListedWithControlsEscaped()
@@ -359,8 +432,18 @@ private Q_SLOTS:
 
     void setPasswordReplacesTheHash()
     {
+        QString betoSession, anaSession;
+        {
+            AccountStore accounts(hosted);
+            QVERIFY(!accounts.startSession(
+                account(QStringLiteral("beto@taller.mx"))->uid, nuvtest::startTime(), &betoSession));
+            QVERIFY(!accounts.startSession(anaUid, nuvtest::startTime(), &anaSession));
+        }
         QCOMPARE(ctl({ "set-password", "beto@taller.mx" }, "nueva clave ñ\r\n").exitCode, 0);
         const Account beto = *account(QStringLiteral("beto@taller.mx"));
+        // Whoever signed in with the old password is signed out; other accounts stay signed in.
+        QVERIFY(!AccountStore(hosted).isLiveSession(beto.uid, betoSession));
+        QVERIFY(AccountStore(hosted).isLiveSession(anaUid, anaSession));
         QVERIFY(PasswordHash::verify(beto.passwordHash, QStringLiteral("nueva clave ñ")));
         QVERIFY(!ctl({ "set-password", "beto@taller.mx" }, "otra-clave\n").out.contains("otra-clave"));
         QVERIFY(!PasswordHash::verify(beto.passwordHash, QStringLiteral("secreto-2")));

@@ -121,30 +121,57 @@ void Auth::resetForTests()
 void Auth::forgetCachedSession()
 {
     user_.reset();
+    secret_.clear();
     loadedFrom_.clear();
+}
+
+std::optional<User> Auth::believedUser(const QString &dataDir, QString *secret)
+{
+    const std::optional<AuthSession::Stored> stored = AuthSession::load(dataDir);
+    if (!stored)
+        return std::nullopt;
+    // The identifier is no secret (every service entry carries one), so the file is only a note of
+    // which session to ask the account store about. The identifier must still have the backend's
+    // form: it names the user's folders.
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]{28}$"));
+    if (!form.match(stored->uid).hasMatch()) {
+        qCWarning(lcAuth) << "session file names no valid user identifier, signed out";
+        return std::nullopt;
+    }
+    if (stored->secret.isEmpty()) {
+        qCWarning(lcAuth) << "session file holds no session secret (an older sign-in), signed out";
+        return std::nullopt;
+    }
+    CloudError e;
+    const std::optional<Account> account = accounts().byUid(stored->uid, &e);
+    if (e) {
+        qCWarning(lcAuth).noquote() << "session cannot be checked, signed out:" << e.message;
+        return std::nullopt;
+    }
+    if (!account) {
+        qCWarning(lcAuth) << "session file names no existing account, signed out";
+        return std::nullopt;
+    }
+    const bool live = accounts().isLiveSession(stored->uid, stored->secret, &e);
+    if (e) {
+        qCWarning(lcAuth).noquote() << "session cannot be checked, signed out:" << e.message;
+        return std::nullopt;
+    }
+    if (!live) {
+        qCWarning(lcAuth) << "session of" << stored->uid << "has ended or was never started, signed out";
+        return std::nullopt;
+    }
+    *secret = stored->secret;
+    return User(account->uid, account->email, account->verified);
 }
 
 std::optional<User> Auth::currentUser() const
 {
     const QString dataDir = Paths::dataDir();
     if (loadedFrom_ != dataDir) {
-        user_ = AuthSession::load(dataDir);
+        secret_.clear();
+        user_ = believedUser(dataDir, &secret_);
         loadedFrom_ = dataDir;
-        // The file is only a note of who signed in: it is believed when it names, in the form the
-        // backend gives, an account the backend has. Anything else would let the file choose a
-        // technician, or a path, for the device.
-        static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]{28}$"));
-        if (user_ && !form.match(user_->uid()).hasMatch()) {
-            qCWarning(lcAuth) << "session file names no valid user identifier, signed out";
-            user_.reset();
-        } else if (user_) {
-            CloudError e;
-            const std::optional<Account> account = accounts().byUid(user_->uid(), &e);
-            if (!e && !account) {
-                qCWarning(lcAuth) << "session file names no existing account, signed out";
-                user_.reset();
-            }
-        }
     }
     return user_;
 }
@@ -186,14 +213,19 @@ std::optional<CloudError> Auth::serviceCallError(bool needsNetwork)
     return std::nullopt;
 }
 
-void Auth::setSignedIn(const User &user)
+void Auth::setSignedIn(const User &user, const QString &secret)
 {
     const bool changed = currentUser() != user;
+    if (!secret_.isEmpty() && secret_ != secret) {
+        if (CloudError e = accounts().endSession(secret_))
+            qCWarning(lcAuth).noquote() << "earlier session not ended:" << e.message;
+    }
     const QString dataDir = Paths::dataDir();
     QString why;
-    if (!AuthSession::save(dataDir, user, &why))
+    if (!AuthSession::save(dataDir, { user.uid(), secret }, &why))
         qCWarning(lcAuth) << "session not kept for the next start:" << why;
     user_ = user;
+    secret_ = secret;
     loadedFrom_ = dataDir;
     qCInfo(lcAuth) << "signed in" << user.uid();
     if (changed)
@@ -226,8 +258,11 @@ void Auth::createUser(
             Account account;
             if (CloudError e = accounts().create(email, hash, Clock::now(), &account))
                 return failUser(ctx, completion, e);
+            QString secret;
+            if (CloudError e = accounts().startSession(account.uid, Clock::now(), &secret))
+                return failUser(ctx, completion, e);
             const User user(account.uid, account.email, account.verified);
-            setSignedIn(user);
+            setSignedIn(user, secret);
             deliver(ctx, [completion, user] {
                 if (completion)
                     completion(user, CloudError::none());
@@ -260,8 +295,11 @@ void Auth::signIn(const QString &email, const QString &password, UserCompletion 
             const std::optional<Account> fresh = accounts().byUid(uid, &e);
             if (!fresh)
                 return failUser(ctx, completion, e ? e : make(CloudError::UserNotFound, "account removed"));
+            QString secret;
+            if (CloudError started = accounts().startSession(fresh->uid, Clock::now(), &secret))
+                return failUser(ctx, completion, started);
             const User user(fresh->uid, fresh->email, fresh->verified);
-            setSignedIn(user);
+            setSignedIn(user, secret);
             deliver(ctx, [completion, user] {
                 if (completion)
                     completion(user, CloudError::none());
@@ -273,13 +311,20 @@ CloudError Auth::signOut()
 {
     if (auto e = serviceCallError(false))
         return *e;
+    const bool wasSignedIn = currentUser().has_value();
     QString why;
     if (!AuthSession::clear(Paths::dataDir(), &why)) {
         qCWarning(lcAuth) << "sign-out failed:" << why;
         return CloudError::make(CloudError::WriteFailed, QStringLiteral("could not end the session: ") + why);
     }
-    const bool wasSignedIn = currentUser().has_value();
+    // The device has forgotten the secret already; ending it in the store as well means a copy of
+    // the file made before cannot sign anyone in again.
+    if (!secret_.isEmpty()) {
+        if (CloudError e = accounts().endSession(secret_))
+            qCWarning(lcAuth).noquote() << "session not ended in the account store:" << e.message;
+    }
     user_.reset();
+    secret_.clear();
     loadedFrom_ = Paths::dataDir();
     qCInfo(lcAuth) << "signed out";
     if (wasSignedIn)
@@ -300,7 +345,7 @@ void Auth::reloadUser(UserCompletion completion, QObject *context)
         return failUser(context, completion, e ? e : make(CloudError::UserNotFound, "account removed"));
     const User user(account->uid, account->email, account->verified);
     if (user != *current)
-        setSignedIn(user);
+        setSignedIn(user, secret_);
     deliver(context, [completion, user] {
         if (completion)
             completion(user, CloudError::none());

@@ -39,7 +39,10 @@ public:
     // The instance the application uses.
     static Auth &auth();
 
-    // The signed-in user, kept across restarts; empty when signed out.
+    // The signed-in user, kept across restarts; empty when signed out. The session kept in the
+    // data directory is believed at the first call (at start-up) only when its secret is a live
+    // session of its account in the account store, which the embedded backend keeps in local files:
+    // that holds in airplane mode too. The user's address and verified flag are the account's.
     std::optional<User> currentUser() const;
 
     // Creates the account and signs it in. InvalidEmail, WeakPassword (under 6 characters),
@@ -49,8 +52,8 @@ public:
     // InvalidEmail, UserNotFound, WrongPassword. Refreshes the verified flag.
     void signIn(
         const QString &email, const QString &password, UserCompletion completion, QObject *context = nullptr);
-    // Local: forgets the session. Fails (and stays signed in) only when the session file cannot be
-    // removed.
+    // Local: forgets the session and ends it in the account store. Fails (and stays signed in) only
+    // when the session file cannot be removed.
     CloudError signOut();
     // Fetches the current user's verified flag and address from the service.
     void reloadUser(UserCompletion completion, QObject *context = nullptr);
@@ -86,10 +89,14 @@ private:
     void failPlain(const Context &context, const ErrorCompletion &completion, const CloudError &error);
     // The injected or airplane-mode error this call must fail with, if any; counts the call.
     std::optional<CloudError> serviceCallError(bool needsNetwork);
-    void setSignedIn(const User &user);
+    // Keeps the session for the next start; a different session held before is ended.
+    void setSignedIn(const User &user, const QString &secret);
     void forgetCachedSession();
+    // The user of the session kept in the data directory, when the account store confirms it.
+    static std::optional<User> believedUser(const QString &dataDir, QString *secret);
 
     mutable std::optional<User> user_;
+    mutable QString secret_; // the session's secret; never logged
     mutable QString loadedFrom_;
 };
 

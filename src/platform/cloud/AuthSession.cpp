@@ -20,7 +20,7 @@ QString AuthSession::filePath(const QString &dataDir)
     return dataDir + QStringLiteral("/auth-session.json");
 }
 
-std::optional<User> AuthSession::load(const QString &dataDir)
+std::optional<AuthSession::Stored> AuthSession::load(const QString &dataDir)
 {
     QFile file(filePath(dataDir));
     if (!file.exists())
@@ -37,11 +37,10 @@ std::optional<User> AuthSession::load(const QString &dataDir)
         qCWarning(lcAuth) << "session file damaged, signed out";
         return std::nullopt;
     }
-    return User(
-        uid, o.value(QStringLiteral("email")).toString(), o.value(QStringLiteral("emailVerified")).toBool());
+    return Stored { uid, o.value(QStringLiteral("secret")).toString() };
 }
 
-bool AuthSession::save(const QString &dataDir, const User &user, QString *error)
+bool AuthSession::save(const QString &dataDir, const Stored &session, QString *error)
 {
     const QString path = filePath(dataDir);
     // The atomic write keeps the permissions of the file it replaces, so an owner-only empty file
@@ -53,8 +52,8 @@ bool AuthSession::save(const QString &dataDir, const User &user, QString *error)
             seed.close();
     }
     QFile::setPermissions(path, ownerOnly);
-    const QJsonObject o { { QStringLiteral("uid"), user.uid() }, { QStringLiteral("email"), user.email() },
-        { QStringLiteral("emailVerified"), user.isEmailVerified() } };
+    const QJsonObject o { { QStringLiteral("uid"), session.uid },
+        { QStringLiteral("secret"), session.secret } };
     if (!FileOps::writeFile(path, QJsonDocument(o).toJson(QJsonDocument::Compact), error)) {
         if (seeded)
             QFile::remove(path);

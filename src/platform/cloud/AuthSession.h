@@ -1,24 +1,30 @@
 #pragma once
 
-#include "platform/cloud/User.h"
-
 #include <QString>
 
 #include <optional>
 
 namespace platform::cloud {
 
-// The signed-in user kept in the data directory (auth-session.json, owner-only), so a restart
-// finds the same user. It holds who is signed in, never the password or its hash.
+// The session kept in the data directory (auth-session.json, owner-only), so a restart finds the
+// same user: the account's identifier and the session secret the sign-in was given. Never the
+// password or its hash. The file only says which session to ask the account store about; nothing
+// in it is believed on its own.
 class AuthSession
 {
 public:
+    struct Stored
+    {
+        QString uid;
+        QString secret; // empty in a file written before sessions had secrets
+    };
+
     static QString filePath(const QString &dataDir);
 
     // Absent file: signed out. An unreadable or damaged file also counts as signed out, with a
     // line in the log; it is left in place until the next sign-in replaces it.
-    static std::optional<User> load(const QString &dataDir);
-    static bool save(const QString &dataDir, const User &user, QString *error = nullptr);
+    static std::optional<Stored> load(const QString &dataDir);
+    static bool save(const QString &dataDir, const Stored &session, QString *error = nullptr);
     // A file that is already gone is no error.
     static bool clear(const QString &dataDir, QString *error = nullptr);
 };

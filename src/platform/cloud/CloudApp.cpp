@@ -4,6 +4,8 @@
 #include "platform/app/Paths.h"
 #include "platform/cloud/backend/PrivateFiles.h"
 
+#include <QDir>
+
 #include <optional>
 
 namespace platform::cloud {
@@ -25,16 +27,24 @@ void CloudApp::configure(const CloudConfig &config)
     current() = config;
     if (!config.hostedDir.isEmpty())
         Paths::setHostedDir(config.hostedDir);
-    PrivateFiles::restrictProcess();
-    for (const QString &dir : { Paths::dataDir(), Paths::hostedDir() }) {
-        QString was;
-        if (!PrivateFiles::secureDirectory(dir, &was))
-            qCWarning(lcCloud) << "cannot make" << dir << "private to its owner";
-        else if (!was.isEmpty())
-            qCWarning(lcCloud).noquote() << "narrowed" << dir << "from mode" << was
-                                         << "to 700: other users of the machine could read it";
-    }
+    // The application refuses such folders before it starts; anyone else who configures the
+    // services with them is told.
+    if (const QString problem = prepareFolders(config); !problem.isEmpty())
+        qCCritical(lcCloud).noquote() << problem;
     qCDebug(lcCloud) << "hosted services configured for" << config.projectId << "in" << Paths::hostedDir();
+}
+
+QString CloudApp::prepareFolders(const CloudConfig &config)
+{
+    // Before anything is created in them: whatever this process makes there is the owner's alone.
+    PrivateFiles::restrictProcess();
+    const QString hosted
+        = config.hostedDir.isEmpty() ? Paths::hostedDir() : QDir(config.hostedDir).absolutePath();
+    for (const QString &dir : { Paths::dataDir(), hosted }) {
+        if (const QString problem = PrivateFiles::prepareFolder(dir); !problem.isEmpty())
+            return problem;
+    }
+    return {};
 }
 
 bool CloudApp::isConfigured()

@@ -13,6 +13,10 @@ class CloudApp
 {
 public:
     static void configure(const CloudConfig &config);
+    // Makes the data directory and the hosted folder the configuration names, owner-only, where
+    // they are missing, and says why one that exists cannot keep the technician's data (other
+    // users can write in it); empty when both are ready. Folders that exist keep their mode.
+    static QString prepareFolders(const CloudConfig &config);
     static bool isConfigured();
     // The configuration given, or the built-in defaults before configure().
     static CloudConfig config();

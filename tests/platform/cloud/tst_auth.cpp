@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -48,6 +50,12 @@ Auth::ErrorCompletion recordError(const OutcomePtr &o)
         ++o->deliveries;
         o->error = error;
     };
+}
+
+QJsonObject sessionFile()
+{
+    QFile f(AuthSession::filePath(Paths::dataDir()));
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
 }
 
 QList<OutboxMail> outboxMails()
@@ -414,34 +422,159 @@ private Q_SLOTS:
         QCOMPARE(Auth().currentUser(), made->user);
     }
 
-    void sessionFileIsBelievedOnlyForAnExistingAccount_data()
+    // The session file is only a note of which session to ask about: a technician's identifier is
+    // no secret (every service entry holds one), and the file could have been written by anyone
+    // who can write in the data directory, or kept from before a sign-out.
+    void sessionFileIsBelievedOnlyForALiveSessionOfItsAccount_data()
     {
         QTest::addColumn<QString>("uid");
-        QTest::addColumn<bool>("signedIn");
-        QTest::newRow("the account's own") << "ACCOUNT" << true;
-        QTest::newRow("climbs out of a folder") << "../../etc" << false;
-        QTest::newRow("right form, no account") << "u7Kq2mZ9xTqL0pWc4nRb8sHd1eYa" << false;
-        QTest::newRow("one character short") << "u7Kq2mZ9xTqL0pWc4nRb8sHd1eY" << false;
-        QTest::newRow("SQL-ish") << "' OR 1=1 --" << false;
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("warning");
+        // ANA and BETO stand for the accounts' identifiers, ANA for Ana's live session secret; NONE
+        // leaves the secret out, as files written before sessions had secrets did.
+        QTest::newRow("the account's own session") << "ANA"
+                                                   << "ANA"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("another technician's identifier") << "BETO"
+                                                         << "ANA"
+                                                         << ""
+                                                         << "has ended or was never started";
+        QTest::newRow("identifier alone, as older files hold it") << "ANA"
+                                                                  << "NONE"
+                                                                  << ""
+                                                                  << "holds no session secret";
+        QTest::newRow("another technician's identifier alone") << "BETO"
+                                                               << "NONE"
+                                                               << ""
+                                                               << "holds no session secret";
+        QTest::newRow("made-up secret") << "ANA" << QString(64, QLatin1Char('a')) << ""
+                                        << "has ended or was never started";
+        QTest::newRow("right form, no account") << "u7Kq2mZ9xTqL0pWc4nRb8sHd1eYa"
+                                                << "ANA"
+                                                << ""
+                                                << "names no existing account";
+        QTest::newRow("climbs out of a folder") << "../../etc"
+                                                << "ANA"
+                                                << ""
+                                                << "names no valid user identifier";
+        QTest::newRow("one character short") << "u7Kq2mZ9xTqL0pWc4nRb8sHd1eY"
+                                             << "ANA"
+                                             << ""
+                                             << "names no valid user identifier";
+        QTest::newRow("SQL-ish") << "' OR 1=1 --"
+                                 << "ANA"
+                                 << ""
+                                 << "names no valid user identifier";
+        QTest::newRow("a copy kept from before a sign-out") << "ANA"
+                                                            << "ANA"
+                                                            << "sign-out"
+                                                            << "has ended or was never started";
+        QTest::newRow("a copy kept from before a password reset") << "ANA"
+                                                                  << "ANA"
+                                                                  << "password reset"
+                                                                  << "has ended or was never started";
+        QTest::newRow("account store unreadable") << "ANA"
+                                                  << "ANA"
+                                                  << "unreadable store"
+                                                  << "session cannot be checked";
     }
 
-    void sessionFileIsBelievedOnlyForAnExistingAccount()
+    void sessionFileIsBelievedOnlyForALiveSessionOfItsAccount()
     {
         QFETCH(QString, uid);
-        QFETCH(bool, signedIn);
+        QFETCH(QString, secret);
+        QFETCH(QString, ending);
+        QFETCH(QString, warning);
+        auto beto = create(QStringLiteral("beto@taller.mx"), password);
+        QTRY_VERIFY(beto->done);
+        QVERIFY(!Auth::auth().signOut());
+        auto ana = create(email, password);
+        QTRY_VERIFY(ana->done);
+        QVERIFY(ana->user);
+        const QString anaSecret = sessionFile().value(QStringLiteral("secret")).toString();
+        QVERIFY(!anaSecret.isEmpty());
+
+        if (ending == QLatin1String("sign-out")) {
+            QVERIFY(!Auth::auth().signOut());
+        } else if (ending == QLatin1String("password reset")) {
+            const auto run = nuvtest::cloudctl(
+                { QStringLiteral("--hosted-dir"), Paths::hostedDir(), QStringLiteral("set-password"), email },
+                "nueva-clave\n");
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+        } else if (ending == QLatin1String("unreadable store")) {
+            Auth::resetForTests();
+            const QString accountsFile = Paths::hostedDir() + QStringLiteral("/auth.sqlite");
+            for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+                QFile::remove(accountsFile + suffix);
+            QVERIFY(FileOps::writeFile(accountsFile, QByteArray(4096, 'x')));
+        }
+
+        uid.replace(QStringLiteral("ANA"), ana->user->uid())
+            .replace(QStringLiteral("BETO"), beto->user->uid());
+        QJsonObject written { { QStringLiteral("uid"), uid },
+            // Whatever address the file names, the account's is the one shown.
+            { QStringLiteral("email"), QStringLiteral("otra@taller.mx") },
+            { QStringLiteral("emailVerified"), true } };
+        if (secret != QLatin1String("NONE"))
+            written.insert(QStringLiteral("secret"), secret == QLatin1String("ANA") ? anaSecret : secret);
+        QVERIFY(FileOps::writeFile(AuthSession::filePath(Paths::dataDir()), QJsonDocument(written).toJson()));
+        Auth::resetForTests();
+
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning) + ".*signed out"));
+        const std::optional<User> user = Auth::auth().currentUser();
+        QCOMPARE(user.has_value(), warning.isEmpty());
+        if (user)
+            QCOMPARE(*user, User(ana->user->uid(), email, false));
+    }
+
+    // The device keeps the secret, owner-only; the account store keeps only what cannot be used to
+    // sign in, and no log line holds the secret.
+    void sessionSecretStaysOnTheDevice()
+    {
         auto made = create(email, password);
         QTRY_VERIFY(made->done);
-        QVERIFY(made->user);
-        if (uid == QLatin1String("ACCOUNT"))
-            uid = made->user->uid();
-        QVERIFY(AuthSession::save(Paths::dataDir(), User(uid, email, true)));
+        QVERIFY(!Auth::auth().signOut());
+
+        QStringList lines;
+        static QStringList *sink = nullptr;
+        sink = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { sink->append(message); });
+        auto o = signIn(email, password);
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, int(CloudError::None));
+        const QString secret = sessionFile().value(QStringLiteral("secret")).toString();
         Auth::resetForTests();
-        if (!signedIn)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("session file names no .*, signed out"));
-        const std::optional<User> user = Auth::auth().currentUser();
-        QCOMPARE(user.has_value(), signedIn);
-        if (signedIn)
-            QCOMPARE(user->uid(), uid);
+        QCOMPARE(Auth::auth().currentUser(), o->user);
+        QVERIFY(!Auth::auth().signOut());
+        qInstallMessageHandler(previous);
+
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(secret).hasMatch());
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : std::as_const(lines))
+            QVERIFY2(!line.contains(secret), qPrintable(line));
+        QCOMPARE(QFileInfo(AuthSession::filePath(Paths::dataDir())).exists(), false);
+
+        auto again = signIn(email, password);
+        QTRY_VERIFY(again->done);
+        const QString session = AuthSession::filePath(Paths::dataDir());
+        QCOMPARE(QFileInfo(session).permissions() & QFileDevice::Permissions(0x7077),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString kept = sessionFile().value(QStringLiteral("secret")).toString();
+        QVERIFY(AccountStore(Paths::hostedDir()).isLiveSession(again->user->uid(), kept));
+        const QString accountsFile = Paths::hostedDir() + QStringLiteral("/auth.sqlite");
+        QByteArray bytes;
+        for (const QString &suffix : { QString(), QStringLiteral("-wal") }) {
+            QFile f(accountsFile + suffix);
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll();
+        }
+        QVERIFY(!bytes.contains(kept.toLatin1()));
+        QVERIFY(!bytes.contains(QByteArray::fromHex(kept.toLatin1())));
     }
 
     void seamFailsHoldsAndCounts()

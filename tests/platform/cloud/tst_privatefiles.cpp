@@ -11,6 +11,7 @@
 #include "platform/store/UserDefaults.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -46,8 +47,9 @@ QStringList opened(const QString &dir)
 
 } // namespace
 
-// The data directory, the hosted folder and everything the application keeps in them are its
-// owner's alone, even when it was started with a permissive umask or finds folders made earlier.
+// Everything the application keeps in the data directory and the hosted folder is its owner's
+// alone, even when it was started with a permissive umask or finds folders made earlier; folders it
+// did not make keep their mode, and it refuses those other users can write in.
 class TestPrivateFiles : public QObject
 {
     Q_OBJECT
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void cleanup()
     {
         CloudApp::resetForTests();
+        Paths::setHostedDir({});
         ::umask(077);
     }
 
@@ -64,13 +67,13 @@ private Q_SLOTS:
         ::umask(022);
         const QString data = nuvtest::freshDataDir(QStringLiteral("app"));
         QDir().mkpath(data + QStringLiteral("/hosted"));
+        // Made by someone else, readable by all: left so.
         QFile::setPermissions(data, QFileDevice::Permissions(0x7755));
-        QVERIFY(modeOf(data) & 055);
+        QFile::setPermissions(data + QStringLiteral("/hosted"), QFileDevice::Permissions(0x7755));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("narrowed .*/app from mode 755 to 700"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("narrowed .*/app/hosted from mode 755 to 700"));
         CloudApp::configure(CloudConfig {});
-        QCOMPARE(modeOf(data), mode_t(0700));
+        QCOMPARE(modeOf(data), mode_t(0755));
+        QCOMPARE(modeOf(data + QStringLiteral("/hosted")), mode_t(0755));
 
         const QString hosted = Paths::hostedDir();
         {
@@ -88,10 +91,62 @@ private Q_SLOTS:
         UserDefaults::standard().setValue(QStringLiteral("Tecnico"), QStringLiteral("Ana"));
         QVERIFY(UserDefaults::standard().synchronize());
 
-        const QStringList wide = opened(data);
+        QStringList wide = opened(data);
+        wide.removeAll(data);
+        wide.removeAll(QStringLiteral("%1 (755)").arg(hosted));
         QVERIFY2(wide.isEmpty(), qPrintable(wide.join('\n')));
         QVERIFY(QFileInfo::exists(hosted + QStringLiteral("/database.sqlite")));
         QVERIFY(QFileInfo::exists(UserDefaults::standard().filePath()));
+    }
+
+    // Missing folders are made owner-only; one that exists is checked and never changed, and one
+    // other users can write in (a shared folder, sticky like /tmp or group-shared) is refused by
+    // name, whether it came as the data directory or as the hosted folder.
+    void foldersTheAppDidNotMake_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("data dir missing") << "data" << -1 << false;
+        QTest::newRow("hosted folder missing") << "hosted" << -1 << false;
+        QTest::newRow("data dir readable by all") << "data" << 0755 << false;
+        QTest::newRow("hosted folder readable by its group") << "hosted" << 0750 << false;
+        QTest::newRow("data dir sticky and writable by all") << "data" << 01777 << true;
+        QTest::newRow("hosted folder sticky and writable by all") << "hosted" << 01777 << true;
+        QTest::newRow("data dir shared with its group") << "data" << 02770 << true;
+        QTest::newRow("hosted folder shared with its group") << "hosted" << 0770 << true;
+        QTest::newRow("hosted folder writable by others only") << "hosted" << 0703 << true;
+    }
+
+    void foldersTheAppDidNotMake()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, mode);
+        QFETCH(bool, refused);
+        const QString root
+            = nuvtest::freshDataDir(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        const QString data = root + QStringLiteral("/data");
+        const QString shared = root + QStringLiteral("/shared");
+        Paths::setDataDir(data);
+        CloudConfig config;
+        if (which == QLatin1String("hosted"))
+            config.hostedDir = shared;
+        const QString folder = which == QLatin1String("hosted") ? shared : data;
+        if (mode >= 0) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
+        }
+
+        const QString problem = CloudApp::prepareFolders(config);
+        QCOMPARE(!problem.isEmpty(), refused);
+        if (refused) {
+            QVERIFY2(problem.contains(folder) && problem.contains(QStringLiteral("other users")),
+                qPrintable(problem));
+        }
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(modeOf(folder), mode_t(mode >= 0 ? mode : 0700));
+        if (which == QLatin1String("hosted"))
+            QVERIFY(!QFileInfo::exists(data + QStringLiteral("/hosted")));
     }
 };
 

@@ -131,12 +131,14 @@ private Q_SLOTS:
 
     void theIdIsTheTechnicianSignedInNow()
     {
-        // A session is believed only for an account the backend has.
+        // A session is believed only when it is a live session of an account the backend has.
         Account ana;
-        QVERIFY(!AccountStore(platform::Paths::hostedDir())
-                     .create("ana@taller.mx", PasswordHash::make("secreto-1", { 1, 8 }), nuvtest::startTime(),
-                         &ana));
-        QVERIFY(AuthSession::save(platform::Paths::dataDir(), User(ana.uid, "ana@taller.mx", true)));
+        AccountStore accounts(platform::Paths::hostedDir());
+        QVERIFY(!accounts.create(
+            "ana@taller.mx", PasswordHash::make("secreto-1", { 1, 8 }), nuvtest::startTime(), &ana));
+        QString secret;
+        QVERIFY(!accounts.startSession(ana.uid, nuvtest::startTime(), &secret));
+        QVERIFY(AuthSession::save(platform::Paths::dataDir(), { ana.uid, secret }));
         Auth::resetForTests();
         const auto r = buildServiceRecords(ServiceSheetValues::fromFolio(queuedSheet()));
         QVERIFY(r);

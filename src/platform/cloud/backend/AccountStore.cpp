@@ -2,10 +2,13 @@
 
 #include "platform/cloud/backend/EmailAddress.h"
 #include "platform/cloud/backend/RandomId.h"
+#include "platform/cloud/backend/Sodium.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <sodium.h>
 
 namespace platform::cloud {
 namespace {
@@ -29,6 +32,18 @@ CloudError failed(const QSqlQuery &q)
     return CloudError::make(CloudError::WriteFailed, q.lastError().text());
 }
 
+// What the store keeps of a session secret. The secret is 256 random bits, so a fast hash is
+// enough: there is nothing to guess from it.
+QString secretHash(const QString &secret)
+{
+    Sodium::ensureInitialised();
+    const QByteArray bytes = secret.toUtf8();
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(bytes.constData()),
+        quint64(bytes.size()), nullptr, 0);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(hash), sizeof hash).toHex());
+}
+
 } // namespace
 
 AccountStore::AccountStore(const QString &hostedDir)
@@ -47,7 +62,11 @@ AccountStore::AccountStore(const QString &hostedDir)
                            " address TEXT NOT NULL,"
                            " address_key TEXT NOT NULL,"
                            " token TEXT NOT NULL,"
-                           " created TEXT NOT NULL)") },
+                           " created TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS sessions ("
+                           " secret_hash TEXT PRIMARY KEY,"
+                           " uid TEXT NOT NULL,"
+                           " started TEXT NOT NULL)") },
         true);
 }
 
@@ -167,14 +186,79 @@ CloudError AccountStore::setPasswordHash(const QString &uid, const QByteArray &p
 {
     if (!isOpen())
         return unavailable();
-    QSqlQuery q(database());
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return CloudError::make(CloudError::WriteFailed, db.lastError().text());
+    QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE accounts SET password_hash = ? WHERE uid = ?"));
     q.addBindValue(QString::fromLatin1(passwordHash));
     q.addBindValue(uid);
+    if (!q.exec()) {
+        const CloudError e = failed(q);
+        db.rollback();
+        return e;
+    }
+    if (q.numRowsAffected() == 0) {
+        db.rollback();
+        return CloudError::make(CloudError::UserNotFound, QStringLiteral("no such user"));
+    }
+    QSqlQuery end(db);
+    end.prepare(QStringLiteral("DELETE FROM sessions WHERE uid = ?"));
+    end.addBindValue(uid);
+    if (!end.exec()) {
+        const CloudError e = failed(end);
+        db.rollback();
+        return e;
+    }
+    if (!db.commit())
+        return CloudError::make(CloudError::WriteFailed, db.lastError().text());
+    return {};
+}
+
+CloudError AccountStore::startSession(const QString &uid, const QDateTime &started, QString *secret)
+{
+    if (!isOpen())
+        return unavailable();
+    const QString fresh = RandomId::hex(32);
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("INSERT INTO sessions (secret_hash, uid, started) VALUES (?, ?, ?)"));
+    q.addBindValue(secretHash(fresh));
+    q.addBindValue(uid);
+    q.addBindValue(started.toUTC().toString(Qt::ISODateWithMs));
     if (!q.exec())
         return failed(q);
-    if (q.numRowsAffected() == 0)
-        return CloudError::make(CloudError::UserNotFound, QStringLiteral("no such user"));
+    *secret = fresh;
+    return {};
+}
+
+bool AccountStore::isLiveSession(const QString &uid, const QString &secret, CloudError *error) const
+{
+    if (!isOpen()) {
+        if (error)
+            *error = unavailable();
+        return false;
+    }
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT 1 FROM sessions WHERE secret_hash = ? AND uid = ?"));
+    q.addBindValue(secretHash(secret));
+    q.addBindValue(uid);
+    if (!q.exec()) {
+        if (error)
+            *error = failed(q);
+        return false;
+    }
+    return q.next();
+}
+
+CloudError AccountStore::endSession(const QString &secret)
+{
+    if (!isOpen())
+        return unavailable();
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("DELETE FROM sessions WHERE secret_hash = ?"));
+    q.addBindValue(secretHash(secret));
+    if (!q.exec())
+        return failed(q);
     return {};
 }
 

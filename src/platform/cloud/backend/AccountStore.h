@@ -11,7 +11,12 @@
 namespace platform::cloud {
 
 // The accounts of the authentication service, in <hostedDir>/auth.sqlite (owner-only: it holds
-// password hashes and the outbox's one-time tokens). Several processes may share the file.
+// password hashes, the outbox's one-time tokens and the hashes of the session secrets). Several
+// processes may share the file.
+//
+// A session is what a sign-in leaves on the device: a random secret that only the device keeps.
+// The store keeps its hash, so that the file cannot sign anyone in; it lives until the device signs
+// out or the account's password changes.
 class AccountStore
 {
 public:
@@ -31,7 +36,15 @@ public:
     QList<Account> all(CloudError *error = nullptr) const;
 
     CloudError setVerified(const QString &uid, bool verified);
+    // Also ends every session of the account: whoever had the old password is signed out.
     CloudError setPasswordHash(const QString &uid, const QByteArray &passwordHash);
+
+    // A new session of the account; *secret receives what the device must keep.
+    CloudError startSession(const QString &uid, const QDateTime &started, QString *secret);
+    // Whether `secret` is a live session of the account `uid`.
+    bool isLiveSession(const QString &uid, const QString &secret, CloudError *error = nullptr) const;
+    // A secret that names no session is no error.
+    CloudError endSession(const QString &secret);
 
 private:
     std::optional<Account> findOne(const QString &column, const QString &value, CloudError *error) const;
