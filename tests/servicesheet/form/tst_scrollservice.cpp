@@ -101,6 +101,18 @@ class TestScrollService : public QObject
         return form->presentedViewController();
     }
 
+    // After "ButtonPDF": the preview opens when no alert is expected, else the alert shows instead.
+    static void previewOpensOrAlert(ScrollServiceViewController *form, const QString &alert)
+    {
+        if (alert.isEmpty()) {
+            QTRY_VERIFY(preview(form));
+            QVERIFY(!shelltest::alert());
+        } else {
+            QTRY_COMPARE(shelltest::alertSummary(), alert);
+            QVERIFY(!preview(form));
+        }
+    }
+
     static void fillRequired(ScrollServiceViewController *form)
     {
         form->Empresa->setText(QStringLiteral("Acme S.A."));
@@ -361,13 +373,7 @@ private Q_SLOTS:
         // Saved first, whatever the outcome; the client signs again for every preview.
         QCOMPARE(stored(InProgressSheet::Empresa), empresa.isEmpty() ? QStringLiteral("<absent>") : empresa);
         QVERIFY(!UserDefaults::standard().contains(InProgressSheet::ClienteName));
-        if (alert.isEmpty()) {
-            QTRY_VERIFY(preview(form));
-            QVERIFY(!shelltest::alert());
-        } else {
-            QTRY_COMPARE(shelltest::alertSummary(), alert);
-            QVERIFY(!preview(form));
-        }
+        previewOpensOrAlert(form, alert);
     }
 
     // The folio is made in the preview from the stored prefix, and it is a database key: a prefix
@@ -394,17 +400,9 @@ private Q_SLOTS:
         TechnicianIdentity::setPrefix(prefix);
         ScrollServiceViewController *form = openForm(*app);
         QVERIFY(form);
-        form->Empresa->setText(QStringLiteral("Acme"));
-        form->SerialNum->setText(QStringLiteral("S-1"));
-        form->Otro->setChecked(true);
+        fillRequired(form);
         press(form, "ButtonPDF");
-        if (alert.isEmpty()) {
-            QTRY_VERIFY(preview(form));
-            QVERIFY(!shelltest::alert());
-        } else {
-            QTRY_COMPARE(shelltest::alertSummary(), alert);
-            QVERIFY(!preview(form));
-        }
+        previewOpensOrAlert(form, alert);
     }
 
     void lookupFillsOncePerChoice()

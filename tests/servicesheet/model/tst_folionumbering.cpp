@@ -81,6 +81,19 @@ class TestFolioNumbering : public QObject
         QTRY_COMPARE(done.codes.size(), 1);
     }
 
+    // Numbers a sheet page: the folio it is given, on the page too, and whether the counter is
+    // observed for it.
+    void numbersAs(const QString &folio, bool observing)
+    {
+        Loads loads;
+        QObject preview;
+        auto *numbering = numberPage(&preview, loads);
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QCOMPARE(numbering->assignment().FolioDef, folio);
+        QVERIFY(loads.pages.first().contains(folio));
+        QCOMPARE(numbering->isObserving(), observing);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -273,13 +286,7 @@ private Q_SLOTS:
             UploadQueue::appendOffline(queued(QStringLiteral("JP0001")));
             UploadQueue::appendOffline(queued(lastQueued));
         }
-        Loads loads;
-        QObject preview;
-        auto *numbering = numberPage(&preview, loads);
-        QTRY_COMPARE(loads.pages.size(), 1);
-        QCOMPARE(numbering->assignment().FolioDef, folio);
-        QVERIFY(loads.pages.first().contains(folio));
-        QVERIFY(numbering->isObserving());
+        numbersAs(folio, true);
     }
 
     // Each appearance of the preview adds its own observation: one change loads every page again.
@@ -426,14 +433,7 @@ private Q_SLOTS:
         if (otherCounterRead >= 0)
             KnownFolios::counterRead(QStringLiteral("other"), otherCounterRead);
         airplane(true);
-
-        Loads loads;
-        QObject preview;
-        auto *numbering = numberPage(&preview, loads);
-        QTRY_COMPARE(loads.pages.size(), 1);
-        QCOMPARE(numbering->assignment().FolioDef, folio);
-        QVERIFY(loads.pages.first().contains(folio));
-        QVERIFY(!numbering->isObserving());
+        numbersAs(folio, false);
     }
 
     // What the device learns online is kept for when it is offline: the counter as read, and the
