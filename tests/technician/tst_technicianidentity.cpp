@@ -3,7 +3,9 @@
 #include "platform/app/Paths.h"
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/Database.h"
+#include "platform/cloud/backend/TreePath.h"
 #include "platform/store/UserDefaults.h"
+#include "servicesheet/model/FolioNumber.h"
 #include "technician/FolioPrefix.h"
 #include "technician/TechnicianIdentity.h"
 #include "technician/UserRecord.h"
@@ -220,6 +222,16 @@ private Q_SLOTS:
         QTest::newRow("sharp s grows")
             << QStringLiteral("ßara") << QStringLiteral("lópez") << QStringLiteral("SL");
         QTest::newRow("empty pieces") << QString() << QStringLiteral("x") << QStringLiteral("X");
+        // Every folio is a database key: what a key cannot hold is no initial.
+        for (const char *c : { ".", "#", "$", "[", "]", "/" })
+            QTest::addRow("first name starting with %s", c) << QString::fromLatin1(c) + QStringLiteral("ana")
+                                                            << QStringLiteral("ruiz") << QStringLiteral("AR");
+        QTest::newRow("surname starting with a dot")
+            << QStringLiteral("ana") << QStringLiteral(".ruiz") << QStringLiteral("AR");
+        QTest::newRow("nothing a key can hold")
+            << QStringLiteral("./#") << QStringLiteral("ruiz") << QStringLiteral("R");
+        QTest::newRow("control character")
+            << QStringLiteral("\tana") << QStringLiteral("ruiz") << QStringLiteral("AR");
     }
 
     void prefixIsTheUpperCaseFirstCharacters()
@@ -228,6 +240,29 @@ private Q_SLOTS:
         QFETCH(QString, last);
         QFETCH(QString, prefix);
         QCOMPARE(folioPrefix(first, last), prefix);
+        QVERIFY(platform::cloud::TreePath::isValidKey(folioText(prefix, 1)));
+        QCOMPARE(folioKeyPrefix(prefix), prefix); // a prefix made by the rule is kept as it is
+    }
+
+    // A prefix stored before the rule above (or written by hand) still numbers folios the database
+    // can take: it loses only what a key cannot hold.
+    void folioKeyPrefixKeepsWhatAKeyCanHold_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("valid") << QStringLiteral("JP") << QStringLiteral("JP");
+        QTest::newRow("leading space") << QStringLiteral(" S") << QStringLiteral(" S");
+        QTest::newRow("accents") << QStringLiteral("ÁÑ") << QStringLiteral("ÁÑ");
+        QTest::newRow("leading dot") << QStringLiteral(".P") << QStringLiteral("P");
+        QTest::newRow("several") << QStringLiteral("#A/B$[]") << QStringLiteral("AB");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void folioKeyPrefixKeepsWhatAKeyCanHold()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, used);
+        QCOMPARE(folioKeyPrefix(stored), used);
+        QVERIFY(platform::cloud::TreePath::isValidKey(folioText(folioKeyPrefix(stored), 42)));
     }
 };
 

@@ -3,11 +3,25 @@
 #include "platform/app/Log.h"
 #include "servicesheet/model/PendingQueue.h"
 #include "servicesheet/model/SheetFileName.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 PendingEntry PendingEntry::of(const Folio_S &record)
 {
     return { SheetFileName::fromDateAndTimeTexts(record.Fecha_S, record.Hora_S), record.Empresa_S,
-        record.NumSerie_S };
+        record.NumSerie_S, record.URL_S };
+}
+
+QString PendingEntry::setAsidePdf() const
+{
+    const QList<Folio_S> queued = UploadQueue::records();
+    if (std::any_of(queued.cbegin(), queued.cend(), [this](const Folio_S &r) { return matches(r); }))
+        return {};
+    const std::optional<QString> own = SheetFileName::ownLocalPdf(localPdf);
+    return own && QFileInfo(*own).isFile() ? *own : QString();
 }
 
 QString PendingEntry::storagePath() const

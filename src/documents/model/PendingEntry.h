@@ -13,11 +13,20 @@ struct PendingEntry
     QString fileName; // rebuilt from the record's date and time, as the stored PDF is named
     QString company; // Empresa_S as typed
     QString serial; // NumSerie_S
+    // Where the record says its PDF lies on the device (URL_S); not part of the identity.
+    QString localPdf;
 
     static PendingEntry of(const Folio_S &record);
     bool isEmpty() const { return fileName.isEmpty() && company.isEmpty() && serial.isEmpty(); }
     bool matches(const Folio_S &record) const { return *this == of(record); }
-    bool operator==(const PendingEntry &) const = default;
+    bool operator==(const PendingEntry &other) const
+    {
+        return fileName == other.fileName && company == other.company && serial == other.serial;
+    }
+    // A sheet the synchronisation set out of the upload queue (the hosted services refuse it) is
+    // never stored: its own PDF on the device, when there is one, is what the list can show and
+    // share. Empty for a sheet still queued, or when no such file is there.
+    QString setAsidePdf() const;
 
     // Where its PDF lies in the file store: company as typed, "/", serial, "/", file name.
     QString storagePath() const;

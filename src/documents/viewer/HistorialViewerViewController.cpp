@@ -173,6 +173,8 @@ void HistorialViewerViewController::downloadFinished(const DocumentDownload::Res
         break;
     case Outcome::NotStored:
         qCDebug(lcDocs).noquote() << result.error;
+        if (PDFSegue && showLocal(pendingEntry.setAsidePdf()))
+            return;
         showStatus(notStoredText_);
         return;
     case Outcome::Unavailable:
@@ -185,18 +187,26 @@ void HistorialViewerViewController::downloadFinished(const DocumentDownload::Res
         return;
     }
     pathPDF = result.storagePath;
+    if (showLocal(result.localPath))
+        qCDebug(lcDocs).noquote() << "pdf successfully saved!";
+}
+
+bool HistorialViewerViewController::showLocal(const QString &localPath)
+{
+    if (localPath.isEmpty())
+        return false;
     QString error;
-    if (!PDFviewer->loadFile(result.localPath, &error)) {
+    if (!PDFviewer->loadFile(localPath, &error)) {
         qCDebug(lcDocs).noquote() << error;
         showStatus(unreadableText);
-        return;
+        return true;
     }
     PDFviewer->setDisplayMode(platform::PdfView::DisplayMode::SinglePageContinuous);
     PDFviewer->setAutoScales(true);
     PDFviewer->setMinScaleFactor(PDFviewer->scaleFactorForSizeToFit());
-    shownLocal_ = result.localPath;
-    WebViewer->loadRequest(QUrl::fromLocalFile(result.localPath), 60);
-    qCDebug(lcDocs).noquote() << "pdf successfully saved!";
+    shownLocal_ = localPath;
+    WebViewer->loadRequest(QUrl::fromLocalFile(localPath), 60);
+    return true;
 }
 
 void HistorialViewerViewController::didFinishNavigation()

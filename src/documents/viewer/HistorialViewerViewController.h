@@ -98,6 +98,9 @@ private:
     void downloadFinished(const DocumentDownload::Result &result);
     void didFinishNavigation();
     void showStatus(const QString &text);
+    // Shows the PDF at localPath and offers to share it; false (nothing done) for an empty path. An
+    // unreadable file shows its status.
+    bool showLocal(const QString &localPath);
     void shareCompleted(bool completed);
 
     ScreenHeader *header_ = nullptr;

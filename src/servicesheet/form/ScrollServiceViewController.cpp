@@ -27,6 +27,7 @@
 #include "servicesheet/popovers/LongTextEditors.h"
 #include "servicesheet/popovers/SimilarCompanyHint.h"
 #include "shell/OrientationLock.h"
+#include "technician/TechnicianIdentity.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -596,7 +597,8 @@ void ScrollServiceViewController::ButtonPDF()
     bool anyType = false;
     for (CheckBox *box : checkBoxes())
         anyType = anyType || box->isChecked();
-    if (const auto problem = checkSheetForPreview(Empresa->text(), SerialNum->text(), anyType)) {
+    if (const auto problem = checkSheetForPreview(
+            Empresa->text(), SerialNum->text(), anyType, TechnicianIdentity::prefix().value_or(QString()))) {
         auto *alert = new platform::AlertView(problem->title, problem->description, problem->imageName, 0);
         alert->addButton(QStringLiteral("Ok"), 1, [] {});
         alert->show(this);

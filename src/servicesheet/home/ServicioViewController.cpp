@@ -472,7 +472,8 @@ void ServicioViewController::gateOnConnection(const DataSnapshot &snapshot)
         performSegue(QLatin1String(servicesheetscreens::newService), this);
         return;
     }
-    if (UploadQueue::isPresent()) {
+    const auto user = platform::cloud::Auth::auth().currentUser();
+    if (UploadQueue::holdsSheetsOf(user ? user->uid() : QString())) {
         showAlert(this, QStringLiteral("Creemos que cuentas con conexión"),
             QStringLiteral("Antes de continuar, sincroniza tus archivos"), QStringLiteral("problem"),
             { closingAction(QStringLiteral("Entendido")) });

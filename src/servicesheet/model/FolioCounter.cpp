@@ -4,6 +4,9 @@
 #include "servicesheet/model/UploadQueue.h"
 #include "technician/UserRecord.h"
 
+#include <cmath>
+#include <limits>
+
 using platform::cloud::DatabaseReference;
 
 DatabaseReference FolioCounter::reference(const QString &uid)
@@ -29,11 +32,31 @@ void FolioCounter::store(const DatabaseReference &root, const QString &uid, cons
 
 qint64 FolioCounter::storedValue(const QVariant &stored)
 {
-    // The numbering reads only text; a counter of another kind is treated alike here, so the
-    // two never disagree about what the next folio is.
-    if (stored.metaType().id() != QMetaType::QString)
+    // The application writes text, but other tools write the counter as a number: 41 and 41.0 are
+    // the counter 41, never 0, or the next send would write "1" over it. A fraction counts as the
+    // whole number below it, so the next folio is still above the stored value. What holds no
+    // counter at all (a Boolean, a map, a negative or too large number) counts as 0.
+    switch (stored.metaType().id()) {
+    case QMetaType::QString:
+        return folioCounterValue(stored.toString());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return folioCounterNumber(stored.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qulonglong n = stored.toULongLong();
+        return n > qulonglong(std::numeric_limits<qint64>::max()) ? 0 : folioCounterNumber(qint64(n));
+    }
+    case QMetaType::Double: {
+        // Compared before converting: a double beyond the integers (or not a number) is no counter.
+        const double d = stored.toDouble();
+        if (!(d >= 0 && d < 9.0e18))
+            return 0;
+        return folioCounterNumber(qint64(std::floor(d)));
+    }
+    default:
         return 0;
-    return folioCounterValue(stored.toString());
+    }
 }
 
 void FolioCounter::advance(const DatabaseReference &root, const QString &uid, qint64 number,

@@ -37,6 +37,11 @@ qint64 folioCounterValue(const QString &text)
     return digitsValue(text);
 }
 
+qint64 folioCounterNumber(qint64 number)
+{
+    return (number < 0 || number >= largest) ? 0 : number;
+}
+
 qint64 queuedFolioValue(const QString &digits)
 {
     return digitsValue(digits);

@@ -20,6 +20,9 @@ struct FolioAssignment
 // counts as 0 and the next sheet gets 1: text with letters or blanks, an empty text, a negative
 // number, and a number too large to have a successor.
 qint64 folioCounterValue(const QString &text);
+// The same for a counter stored as a whole number: a negative one, or one too large to have a
+// successor, counts as 0.
+qint64 folioCounterNumber(qint64 number);
 
 // The last used number of a queued sheet, from the decimal digits of its folio (0 when there are
 // none or they are too many to count).

@@ -3,8 +3,9 @@
 #include "platform/app/Log.h"
 #include "platform/cloud/Auth.h"
 #include "servicesheet/model/FolioCounter.h"
+#include "servicesheet/model/KnownFolios.h"
 #include "servicesheet/model/TemplateFill.h"
-#include "servicesheet/model/UploadQueue.h"
+#include "technician/FolioPrefix.h"
 
 using namespace platform::cloud;
 
@@ -29,7 +30,9 @@ void FolioNumbering::number(const QString &prefix, FolioApplier apply)
         return;
     }
     started_ = true;
-    prefix_ = prefix;
+    // Every folio is a database key: a prefix stored before prefixes were made key-safe loses only
+    // what a key cannot hold.
+    prefix_ = folioKeyPrefix(prefix);
     apply_ = std::move(apply);
 
     const DatabaseReference info = root_.isValid()
@@ -59,8 +62,10 @@ void FolioNumbering::connectionRead(bool connected)
         observeCounter();
         return;
     }
-    if (const std::optional<QString> digits = UploadQueue::lastFolioNumber()) {
-        assign(queuedFolioValue(*digits));
+    // Offline the device goes on from the highest folio it knows to be used, not only from the last
+    // queued sheet: a synchronisation may have sent later sheets and left an earlier one queued.
+    if (const std::optional<qint64> lastUsed = KnownFolios::highestUsed(technician())) {
+        assign(*lastUsed);
         qCDebug(lcSheet) << "El folio es" << assignment_.nextFolio;
     } else {
         qCDebug(lcSheet) << "nada";
@@ -80,7 +85,8 @@ void FolioNumbering::observeCounter()
         qCWarning(lcSheet) << "folio: no technician signed in, the sheet is not numbered";
         return;
     }
-    handle_ = FolioCounter::reference(root_.root(), user->uid())
+    uid_ = user->uid();
+    handle_ = FolioCounter::reference(root_.root(), uid_)
                   .observe(
                       this, [this](const DataSnapshot &s) { applyFolio(s); },
                       [](const CloudError &e) { qCWarning(lcSheet) << "folio counter:" << e.message; });
@@ -90,15 +96,19 @@ void FolioNumbering::applyFolio(const DataSnapshot &counter)
 {
     if (stopped_)
         return;
-    // An absent counter or one of another kind counts as 0.
-    const QString text = counter.isString() ? counter.toString() : QStringLiteral("0");
-    qCDebug(lcSheet) << "Conoces la" << text;
-    qint64 lastUsed = folioCounterValue(text);
-    // Sheets saved offline advance the counter only when they are synchronised: until then the
-    // last of them may be ahead of it.
-    if (const std::optional<QString> digits = UploadQueue::lastFolioNumber())
-        lastUsed = qMax(lastUsed, queuedFolioValue(*digits));
-    assign(lastUsed);
+    // An absent counter or one that is no number counts as 0; a number stored as a number counts.
+    qCDebug(lcSheet) << "Conoces la" << counter.value();
+    const qint64 counted = FolioCounter::storedValue(counter.value());
+    KnownFolios::counterRead(uid_, counted);
+    // Sheets saved offline advance the counter only when they are synchronised, and a counter
+    // write may have failed: until then what the device knows may be ahead of the counter.
+    assign(std::max(counted, KnownFolios::highestUsed(uid_).value_or(0)));
+}
+
+QString FolioNumbering::technician() const
+{
+    const std::optional<User> user = Auth::auth().currentUser();
+    return user ? user->uid() : QString();
 }
 
 void FolioNumbering::assign(qint64 lastUsed)

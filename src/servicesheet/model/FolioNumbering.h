@@ -17,10 +17,11 @@
 // The connection is read once. Online, the technician's counter is observed for as long as the
 // numbering lives: every value of it assigns the folio after it and hands it over, so the pages are
 // made anew from their untouched templates and always carry the folio the sheet will be recorded
-// with. Online, the folio also follows the last sheet waiting in the upload queue when that one is
-// higher (the queue is written to the counter only when it is synchronised), so no folio repeats.
-// Offline with sheets in the upload queue, the folio follows the last queued one, it is handed over
-// once and nothing is observed. Offline with no queue, the counter is observed all the same and
+// with. Online, the folio also follows what the device knows to be used (KnownFolios: the
+// technician's queued sheets, counter values read before, folios issued here) when that is higher
+// (the queue is written to the counter only when it is synchronised), so no folio repeats.
+// Offline when the device knows any of these, the folio follows the highest, it is handed over
+// once and nothing is observed. Offline knowing none, the counter is observed all the same and
 // answered from the device's copy, when it has one.
 //
 // Everything arrives later, from the event loop. After stop() (the preview going away) or the
@@ -59,9 +60,12 @@ private:
     void observeCounter();
     void applyFolio(const platform::cloud::DataSnapshot &counter);
     void assign(qint64 lastUsed);
+    // The signed-in technician's user identifier; empty when nobody is signed in.
+    QString technician() const;
 
     platform::cloud::DatabaseReference root_;
     QString prefix_;
+    QString uid_; // the technician whose counter is observed
     FolioApplier apply_;
     QString page_;
     FolioAssignment assignment_;

@@ -65,7 +65,7 @@ const QStringList &Folio_S::codingKeys()
 QVariant Folio_S::encoded() const
 {
     PropertyList::OrderedDictionary dict;
-    dict.reserve(20);
+    dict.reserve(21);
     for (const Field &f : fields()) {
         const QString key = QString::fromLatin1(f.key);
         if (f.flag)
@@ -73,6 +73,8 @@ QVariant Folio_S::encoded() const
         else
             dict.append({ key, QVariant(this->*f.text) });
     }
+    if (!Tecnico_S.isEmpty())
+        dict.append({ ownerKey, QVariant(Tecnico_S) });
     return QVariant::fromValue(dict);
 }
 
@@ -102,6 +104,9 @@ std::optional<Folio_S> Folio_S::decoded(const QVariant &dictionary, QString *err
         else
             record.*f.text = it->toString();
     }
+    if (const auto owner = map.constFind(ownerKey);
+        owner != map.cend() && owner->metaType().id() == QMetaType::QString)
+        record.Tecnico_S = owner->toString();
     return record;
 }
 

@@ -36,16 +36,25 @@ struct Folio_S
     bool Otro_S = false;
     QString Fecha_S; // day:month:year, unpadded
     QString Hora_S; // hour:minute, unpadded
+    // The user identifier of the technician who made the sheet, under the one key beyond the twenty
+    // ("Tecnico_S"), written only when known. Readers that do not know it ignore it; a record
+    // without it belongs to whoever is signed in.
+    QString Tecnico_S;
 
     bool operator==(const Folio_S &other) const = default;
+
+    static inline const QString ownerKey = QStringLiteral("Tecnico_S");
+    // The sheet is uid's: made by that technician, or by nobody known.
+    bool belongsTo(const QString &uid) const { return Tecnico_S.isEmpty() || Tecnico_S == uid; }
 
     // The twenty keys in field order: fourteen texts, four Booleans, two texts.
     static const QStringList &codingKeys();
 
-    // A dictionary with the twenty keys, written in field order.
+    // A dictionary with the twenty keys, written in field order, and the owner's when known.
     QVariant encoded() const;
     // Strict: all twenty keys must be present, texts as text and Booleans as Booleans; any missing
-    // key or other kind fails the whole record. Other keys are ignored.
+    // key or other kind fails the whole record. The owner is read when it is text; other keys are
+    // ignored.
     static std::optional<Folio_S> decoded(const QVariant &dictionary, QString *error = nullptr);
 
     static QByteArray encodeArray(const QList<Folio_S> &records);

@@ -1,6 +1,9 @@
 #include "servicesheet/model/PendingQueue.h"
 
 #include "platform/app/Log.h"
+#include "servicesheet/model/UploadQueue.h"
+
+#include <algorithm>
 
 StoredQueue::Contents PendingQueue::read()
 {
@@ -27,4 +30,14 @@ bool PendingQueue::removeAt(qsizetype index)
     current.records.removeAt(index);
     StoredQueue::write(Key, current.records);
     return true;
+}
+
+void PendingQueue::keep(const Folio_S &record)
+{
+    QList<Folio_S> listed = records();
+    if (std::any_of(listed.cbegin(), listed.cend(),
+            [&record](const Folio_S &r) { return UploadQueue::sameSheet(r, record); }))
+        return;
+    listed.append(record);
+    store(listed);
 }

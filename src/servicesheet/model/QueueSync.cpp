@@ -6,25 +6,13 @@
 #include "platform/cloud/Database.h"
 #include "servicesheet/model/FolioCounter.h"
 #include "servicesheet/model/FolioNumber.h"
+#include "servicesheet/model/KnownFolios.h"
+#include "servicesheet/model/PendingQueue.h"
 #include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/StoredQueue.h"
 #include "servicesheet/model/UploadQueue.h"
 
 using platform::MainQueue;
-
-namespace {
-
-QString digitsOf(const QString &folio)
-{
-    QString digits;
-    for (QChar c : folio) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return digits;
-}
-
-} // namespace
 
 QueueSync::QueueSync(ServiceRecordWriter *writer, QObject *parent)
     : QObject(parent)
@@ -73,11 +61,17 @@ QueueSync::Start QueueSync::start()
     }
     running_ = true;
     uid_ = user->uid();
-    records_ = queue.records;
-    step_ = int(100 / records_.size());
+    result_ = {};
+    records_.clear();
+    for (const Folio_S &record : queue.records) {
+        if (record.belongsTo(uid_))
+            records_.append(record);
+        else
+            result_.otherTechnicians.append(sheetName(record));
+    }
+    step_ = records_.isEmpty() ? 0 : int(100 / records_.size());
     index_ = 0;
     highestFolio_ = -1;
-    result_ = {};
     done_.clear();
     uploaded_.clear();
     Q_EMIT progress(0);
@@ -99,8 +93,14 @@ void QueueSync::delivered(const SheetDelivery::Outcome &o)
 {
     const Folio_S &record = o.record;
     if (o.recordWritten())
-        highestFolio_ = std::max(highestFolio_, queuedFolioValue(digitsOf(record.FolioDef_S)));
-    if (o.sent() || o.result == SheetDelivery::Result::PdfMissing) {
+        highestFolio_ = std::max(highestFolio_, KnownFolios::numberOf(record.FolioDef_S));
+    if (o.refused) {
+        // Sent again it would be refused again: out of the queue, so it no longer holds new sheets
+        // back, and kept where the technician can still share or delete it.
+        done_.append(record);
+        PendingQueue::keep(record);
+        result_.refused.append(QStringLiteral("%1: %2").arg(sheetName(record), o.message));
+    } else if (o.sent() || o.result == SheetDelivery::Result::PdfMissing) {
         done_.append(record);
         if (o.sent())
             uploaded_.append(record);
@@ -151,6 +151,8 @@ void QueueSync::advanceCounter()
                 qCWarning(lcSheet) << "folio counter not advanced:" << error.message;
             else
                 qCDebug(lcSheet) << "folio counter now" << stored;
+            if (!error)
+                KnownFolios::counterRead(uid_, FolioCounter::storedValue(stored));
             end();
         },
         this);
@@ -169,6 +171,14 @@ void QueueSync::end()
     if (!result_.failed.isEmpty())
         lines << QStringLiteral("Siguen pendientes para la próxima sincronización:\n%1")
                      .arg(result_.failed.join(QLatin1Char('\n')));
+    if (!result_.refused.isEmpty())
+        lines << QStringLiteral("No se pueden enviar y se retiraron de la sincronización; siguen en Envíos "
+                                "pendientes, donde puedes compartirlas o eliminarlas:\n%1")
+                     .arg(result_.refused.join(QLatin1Char('\n')));
+    if (!result_.otherTechnicians.isEmpty())
+        lines << QStringLiteral("Son de otro técnico y se enviarán cuando ese técnico inicie sesión en este "
+                                "dispositivo y sincronice:\n%1")
+                     .arg(result_.otherTechnicians.join(QLatin1Char('\n')));
     result_.message = lines.join(QLatin1Char('\n'));
     qCDebug(lcSheet) << "synchronisation ended:" << result_.sent.size() << "sent," << result_.failed.size()
                      << "failed," << result_.withoutPdf.size() << "without PDF";

@@ -26,7 +26,15 @@ class ServiceRecordWriter;
 // the queue). When the last record is done, those records are taken out of the queue as stored at
 // that moment, by identity, so sheets saved offline during the run stay; only then are their local
 // PDFs deleted, so a run cut short (the process killed) leaves every sheet queued with its PDF.
-// Records that failed stay and are named in the result. When the run ends the technician's counter is
+// Records that failed stay and are named in the result. A record the hosted services refuse for good
+// (a key or path they cannot take, a PDF outside the documents directory) would fail at every run
+// and hold new sheets back for ever: it leaves the queue unsent, its PDF untouched, and stays in the
+// pending list, named in the result.
+//
+// Only the signed-in technician's sheets are sent (and those that carry no technician, as every
+// sheet did before sheets kept theirs): another technician's sheet is recorded under that
+// technician's identifier and counter, which only that technician may write, so it stays queued for
+// them and is named in the result. When the run ends the technician's counter is
 // advanced to the highest folio number written (never moved back). Every run ends, with `finished`: every
 // step that does not answer times out on the application clock. The pending list is not touched.
 class QueueSync : public QObject
@@ -47,8 +55,16 @@ public:
         QStringList failed; // names of the sheets that stay queued, with why
         QStringList withoutPdf; // recorded and taken out of the queue with no PDF stored
         QString message; // the outcome for the technician, in Spanish
+        // Taken out of the queue unsent because the hosted services refuse them for good (kept in
+        // the pending list with their PDF), with why.
+        QStringList refused;
+        QStringList otherTechnicians; // other technicians' sheets, left queued for them
 
-        bool allSent() const { return failed.isEmpty() && withoutPdf.isEmpty(); }
+        bool allSent() const
+        {
+            return failed.isEmpty() && withoutPdf.isEmpty() && refused.isEmpty()
+                && otherTechnicians.isEmpty();
+        }
     };
 
     // writer: the application's shared writer when null.

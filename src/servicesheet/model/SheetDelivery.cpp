@@ -17,6 +17,8 @@ const QString writeTimedOut = QStringLiteral("La base de datos no respondió a t
 const QString uploadFailed = QStringLiteral("No se pudo subir el PDF al almacenamiento.");
 const QString uploadTimedOut = QStringLiteral("El almacenamiento no respondió a tiempo.");
 const QString pdfMissing = QStringLiteral("No se encontró el PDF en el dispositivo.");
+const QString pdfNotOwn = QStringLiteral("Su PDF no está en la carpeta de documentos de la aplicación; no se "
+                                         "envió ni se borró.");
 
 } // namespace
 
@@ -33,6 +35,18 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
     record_ = record;
     done_ = std::move(done);
     const quint64 step = ++step_;
+
+    const std::optional<QString> pdf = SheetFileName::ownLocalPdf(record.URL_S);
+    if (!pdf) {
+        qCWarning(lcSheet) << "sheet" << record.FolioDef_S
+                           << "names a PDF outside the documents directory:" << record.URL_S;
+        MainQueue::async(this, [this, step] {
+            if (step == step_)
+                finish(Result::RecordFailed, pdfNotOwn, true);
+        });
+        return true;
+    }
+    pdf_ = *pdf;
 
     QString why;
     const auto records = buildServiceRecords(ServiceSheetValues::fromFolio(record), uid, &why);
@@ -54,7 +68,7 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
             if (step != step_)
                 return;
             if (!o.ok())
-                finish(Result::RecordFailed, o.message);
+                finish(Result::RecordFailed, o.message, o.error.code == CloudError::InvalidPath);
             else
                 upload();
         },
@@ -65,7 +79,7 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
 void SheetDelivery::upload()
 {
     const quint64 step = ++step_;
-    if (!QFileInfo(record_.URL_S).isFile()) {
+    if (!QFileInfo(pdf_).isFile()) {
         MainQueue::async(this, [this, step] {
             if (step == step_)
                 finish(Result::PdfMissing, pdfMissing);
@@ -76,13 +90,14 @@ void SheetDelivery::upload()
     const QString path = sheetStoragePath(record_.Empresa_S, record_.NumSerie_S, record_.Filename);
     qCDebug(lcSheet) << record_.Filename;
     platform::cloud::Storage::storage().reference().child(path).putFile(
-        record_.URL_S,
+        pdf_,
         [this, step](const std::optional<platform::cloud::StorageMetadata> &, const CloudError &error) {
             if (step != step_)
                 return;
             if (error)
                 qCWarning(lcSheet) << "upload of" << record_.Filename << "failed:" << error.message;
-            finish(error ? Result::UploadFailed : Result::Sent, error ? uploadFailed : QString());
+            finish(error ? Result::UploadFailed : Result::Sent, error ? uploadFailed : QString(),
+                error.code == CloudError::InvalidPath);
         },
         this);
 }
@@ -98,10 +113,10 @@ void SheetDelivery::armTimeout(Result result, const QString &message)
     });
 }
 
-void SheetDelivery::finish(Result result, const QString &message)
+void SheetDelivery::finish(Result result, const QString &message, bool refused)
 {
     ++step_;
-    Outcome outcome { result, record_, message };
+    Outcome outcome { result, record_, message, refused };
     Done done = std::move(done_);
     done_ = {};
     if (done)

@@ -16,8 +16,9 @@ class ServiceRecordWriter;
 //
 // Each step that does not answer within stepTimeoutMs of application time ends the delivery as
 // failed (a write held back by airplane mode still reaches the database later; sending the sheet
-// again writes the same paths). The PDF is uploaded only once the record is written. The local PDF
-// is never touched here.
+// again writes the same paths). The PDF is uploaded only once the record is written, and only from
+// inside the documents directory: a record whose PDF lies anywhere else is refused before anything
+// is written. The local PDF is never deleted here.
 //
 // One delivery at a time; the outcome arrives later, from the event loop, once. Destroying the
 // object drops the outcome of a delivery in flight.
@@ -39,6 +40,10 @@ public:
         Result result = Result::RecordFailed;
         Folio_S record;
         QString message; // why it failed, for the technician; empty when sent
+        // The failure would come back at every attempt: a key or path the hosted services refuse,
+        // or a PDF that is not the application's own (SheetFileName::ownLocalPdf), which is then
+        // neither recorded nor touched. Never set for a failure of the network or the services.
+        bool refused = false;
 
         bool sent() const { return result == Result::Sent; }
         bool recordWritten() const { return result != Result::RecordFailed; }
@@ -56,11 +61,12 @@ public:
 private:
     void upload();
     void armTimeout(Result result, const QString &message);
-    void finish(Result result, const QString &message);
+    void finish(Result result, const QString &message, bool refused = false);
 
     QPointer<ServiceRecordWriter> writer_;
     bool sharedWriter_ = true;
     Folio_S record_;
+    QString pdf_; // the record's PDF as resolved
     Done done_;
     quint64 step_ = 0; // callbacks and time-outs of an earlier step are ignored
 };

@@ -80,14 +80,46 @@ QString SheetFileName::uniqueLocalPdfPath(const QString &fileName, QString *erro
     return folder.path() + QLatin1Char('/') + fileName + QStringLiteral(".pdf");
 }
 
-bool SheetFileName::removeLocalPdf(const QString &path, QString *error)
+std::optional<QString> SheetFileName::ownLocalPdf(const QString &path)
 {
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.isRelative())
+        return std::nullopt;
+    const QString documentsPath = platform::Paths::documentsDir();
+    const QString documents = QFileInfo(documentsPath).canonicalFilePath().isEmpty()
+        ? QDir::cleanPath(QFileInfo(documentsPath).absoluteFilePath())
+        : QFileInfo(documentsPath).canonicalFilePath();
+    QString resolved;
+    if (info.exists()) {
+        resolved = info.canonicalFilePath();
+    } else if (info.isSymLink()) {
+        // A link to nowhere counts by where it points.
+        resolved = QDir::cleanPath(info.absoluteDir().absoluteFilePath(info.symLinkTarget()));
+    } else {
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        resolved = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                    : folder + QLatin1Char('/') + info.fileName();
+    }
+    if (resolved.isEmpty() || !resolved.startsWith(documents + QLatin1Char('/')))
+        return std::nullopt;
+    return resolved;
+}
+
+bool SheetFileName::removeLocalPdf(const QString &localPath, QString *error)
+{
+    const std::optional<QString> own = ownLocalPdf(localPath);
+    if (!own) {
+        if (error)
+            *error = QStringLiteral("%1 is not a sheet PDF in the documents directory").arg(localPath);
+        return false;
+    }
+    const QString path = *own;
     if (QFileInfo::exists(path) && !platform::FileOps::removeFile(path, error))
         return false;
     // Only a sheet's own folder directly in the documents directory goes, and only when empty.
     const QFileInfo file(path);
     const QDir folder = file.absoluteDir();
-    const QString documents = QDir(platform::Paths::documentsDir()).absolutePath();
+    const QString documents = QFileInfo(platform::Paths::documentsDir()).canonicalFilePath();
     if (folder.dirName().startsWith(QLatin1String("hoja-"))
         && QFileInfo(folder.absolutePath()).absolutePath() == documents)
         QDir(documents).rmdir(folder.dirName()); // fails, as it should, while anything is inside

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The names a sheet is found by, all from one moment (the preview's creation), every number plain
 // and unpadded: 7 March 2019 at 9:05 gives the file name NUV_7-3-2019_9-5, the date text 7:3:2019
 // and the time text 9:5. The document screens rebuild the file name from the stored date and time
@@ -30,9 +32,16 @@ public:
     // (the name the file store and the document screens know), never a local file. Empty, with
     // *error set, when the folder cannot be made.
     static QString uniqueLocalPdfPath(const QString &fileName, QString *error = nullptr);
+    // Where the sheet PDF named by path really lies, when the application may treat it as its own:
+    // path made absolute and resolved (links followed, "." and ".." gone) must lie inside the
+    // documents directory. Nothing for a relative path or one that leads anywhere else: a stored
+    // record naming such a file is never uploaded or deleted. A file that does not exist counts by
+    // where it would be.
+    static std::optional<QString> ownLocalPdf(const QString &path);
     // Deletes a sheet's local PDF once the hosted services hold it (a file already gone is no
     // error), then the folder of its own that uniqueLocalPdfPath made, if nothing else is in it.
-    // False, with *error set, when the file stays.
+    // False, with *error set, when the file stays, and for a path that is not the application's own
+    // (ownLocalPdf), which is left alone.
     static bool removeLocalPdf(const QString &path, QString *error = nullptr);
     // The rendered pages: <documents>/Page1.pdf (the sheet) and Page2.pdf (the photo annex).
     static QString renderedPagePath(int page);

@@ -5,8 +5,9 @@
 #include <optional>
 
 // What must hold before a sheet goes to the preview: a company, a serial number and at least one
-// service type, and a company name and serial number that the database can take as keys. A key
-// problem is caught here, where the technician can still correct it, instead of at sending.
+// service type, and a company name, serial number and folio that the database can take as keys. A
+// key problem is caught here, where the technician can still correct it, instead of at sending.
+// prefix: the technician's stored folio prefix.
 struct SheetPreviewProblem
 {
     QString title;
@@ -15,4 +16,4 @@ struct SheetPreviewProblem
 };
 
 std::optional<SheetPreviewProblem> checkSheetForPreview(
-    const QString &empresa, const QString &serialNumber, bool anyServiceType);
+    const QString &empresa, const QString &serialNumber, bool anyServiceType, const QString &prefix);

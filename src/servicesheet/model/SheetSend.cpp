@@ -2,10 +2,12 @@
 
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
+#include "platform/cloud/Auth.h"
 #include "platform/cloud/Database.h"
 #include "servicesheet/model/FolioCounter.h"
 #include "servicesheet/model/FolioNumber.h"
 #include "servicesheet/model/InProgressSheet.h"
+#include "servicesheet/model/KnownFolios.h"
 #include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/UploadQueue.h"
 
@@ -19,6 +21,9 @@ bool SheetSend::send(const Folio_S &record, const QString &uid, const QString &n
     if (sending_)
         return false;
     sending_ = true;
+    // Issued from here on, whatever becomes of the send: a number skipped is harmless, a number
+    // handed out twice is not.
+    KnownFolios::issued(uid, record.FolioDef_S);
     delivery_->deliver(record, uid,
         [this, uid, nextFolio](const SheetDelivery::Outcome &o) { delivered(o, uid, nextFolio); });
     return true;
@@ -26,6 +31,13 @@ bool SheetSend::send(const Folio_S &record, const QString &uid, const QString &n
 
 void SheetSend::saveOffline(const Folio_S &record)
 {
+    // A sheet without its technician is the signed-in technician's.
+    QString owner = record.Tecnico_S;
+    if (owner.isEmpty()) {
+        if (const auto user = platform::cloud::Auth::auth().currentUser())
+            owner = user->uid();
+    }
+    KnownFolios::issued(owner, record.FolioDef_S);
     UploadQueue::appendOffline(record);
     InProgressSheet::clear();
 }
@@ -58,13 +70,15 @@ void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, c
     });
     FolioCounter::advance(
         platform::cloud::Database::database().reference(), uid, folioCounterValue(nextFolio),
-        [this, step, sent](const platform::cloud::CloudError &error, const QVariant &stored) {
+        [this, step, sent, uid](const platform::cloud::CloudError &error, const QVariant &stored) {
             if (step != counterStep_)
                 return;
-            if (error)
+            if (error) {
                 qCWarning(lcSheet) << "folio counter not advanced:" << error.message;
-            else
+            } else {
                 qCDebug(lcSheet) << "folio counter now" << stored;
+                KnownFolios::counterRead(uid, FolioCounter::storedValue(stored));
+            }
             end(sent);
         },
         this);

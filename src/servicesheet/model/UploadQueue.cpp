@@ -4,9 +4,20 @@
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/PendingQueue.h"
 
+#include <algorithm>
+
 bool UploadQueue::isPresent()
 {
     return platform::UserDefaults::standard().contains(Key);
+}
+
+bool UploadQueue::holdsSheetsOf(const QString &uid)
+{
+    const StoredQueue::Contents queue = read();
+    if (queue.state != StoredQueue::State::Readable || queue.records.isEmpty())
+        return queue.state != StoredQueue::State::Absent;
+    return std::any_of(queue.records.cbegin(), queue.records.cend(),
+        [&uid](const Folio_S &record) { return record.belongsTo(uid); });
 }
 
 StoredQueue::Contents UploadQueue::read()

@@ -17,6 +17,10 @@ public:
 
     // What the new-sheet gate and the synchronisation prompt test: a value is stored at all.
     static bool isPresent();
+    // What the new-sheet gate tests: a value is stored that may hold sheets of the technician uid
+    // to synchronise first. Only other technicians' sheets hold nobody back: they wait for their
+    // own technician.
+    static bool holdsSheetsOf(const QString &uid);
     static StoredQueue::Contents read();
     // The queued records; empty when the value is absent or does not decode.
     static QList<Folio_S> records();

@@ -412,6 +412,8 @@ Folio_S WebViewController::sheetRecord() const
     r.Otro_S = sheet.boolean(K::Otro);
     r.Fecha_S = fecha_D;
     r.Hora_S = hora_D;
+    if (const auto user = platform::cloud::Auth::auth().currentUser())
+        r.Tecnico_S = user->uid();
     return r;
 }
 
@@ -445,6 +447,11 @@ void WebViewController::checkConnectionAndSend()
     if (sending_ || !pdfReady_)
         return;
     sending_ = true;
+    // From here the folio is the one on the PDF being handed over: a counter that moves now (on
+    // another device) must not renumber and rebuild the sheet under the share sheet, or the folio
+    // recorded would not be the one the shared and stored PDF shows.
+    if (numbering_)
+        numbering_->stop();
     ref.root()
         .child(QStringLiteral(".info/connected"))
         .observeSingleEvent(

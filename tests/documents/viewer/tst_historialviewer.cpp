@@ -4,15 +4,20 @@
 #include "documents/model/DocumentLocation.h"
 #include "documents/model/HistoryNotifications.h"
 #include "documents/viewer/HistorialViewerViewController.h"
+#include "platform/app/Paths.h"
 #include "platform/cloud/Storage.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/web/PdfView.h"
 #include "platform/web/WebView.h"
 #include "servicesheet/model/PendingQueue.h"
+#include "servicesheet/model/UploadQueue.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -122,6 +127,59 @@ private Q_SLOTS:
             QCOMPARE(shownText(viewer.get()), QString());
             QVERIFY(!shareVisible(viewer.get()));
         }
+    }
+
+    // A pending sheet that the synchronisation set out of the upload queue (the hosted services
+    // refuse it) is never stored: the pending list shows its own PDF on the device, to share. One
+    // still queued waits for the synchronisation; a record naming a file outside the documents
+    // shows nothing of it.
+    void aSheetSetOutOfTheQueueShowsItsOwnPdf_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("set out of the queue") << "documents" << false << true;
+        QTest::newRow("still queued") << "documents" << true << false;
+        QTest::newRow("outside the documents") << "outside" << false << false;
+    }
+    void aSheetSetOutOfTheQueueShowsItsOwnPdf()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, queued);
+        QFETCH(bool, shown);
+        Folio_S sheet = pending("Acme/Norte", "SN1", "7:3:2019", "9:5");
+        QTemporaryDir elsewhere;
+        sheet.URL_S = where == "documents"
+            ? platform::Paths::documentPath("hoja-rechazada/NUV_7-3-2019_9-5.pdf")
+            : elsewhere.filePath("NUV_7-3-2019_9-5.pdf");
+        QVERIFY(QDir().mkpath(QFileInfo(sheet.URL_S).absolutePath()));
+        QVERIFY(docfixture::writePdf(sheet.URL_S, "Hoja rechazada"));
+        PendingQueue::store({ sheet });
+        if (queued)
+            platform::UserDefaults::standard().setValue(UploadQueue::Key, Folio_S::encodeArray({ sheet }));
+        const PendingEntry entry = PendingEntry::of(sheet);
+
+        auto viewer = openViewer([&](Viewer *v) {
+            v->PDFSegue = true;
+            v->pathPDF = entry.storagePath();
+            v->filename = entry.fileName;
+            v->indexpend = 0;
+            v->pendingEntry = entry;
+        });
+        QTRY_VERIFY(!viewer->download()->isRunning());
+        if (!shown) {
+            QTRY_COMPARE(viewer->statusText(), Viewer::notSyncedText);
+            QVERIFY(!shareVisible(viewer.get()));
+            return;
+        }
+        QTRY_VERIFY(shareVisible(viewer.get()));
+        QCOMPARE(shownText(viewer.get()), QString("Hoja rechazada"));
+        QTest::mouseClick(viewer->EnvBtnIB, Qt::LeftButton);
+        ShareSheet *share = nullptr;
+        QTRY_VERIFY((share = ShareSheet::visible()) != nullptr);
+        QCOMPARE(
+            share->items(), QList<QUrl> { QUrl::fromLocalFile(QFileInfo(sheet.URL_S).canonicalFilePath()) });
+        QVERIFY(share->pressActivity("Cancelar"));
     }
 
     void historyPageShowsWhatWasChosenLast()

@@ -14,6 +14,7 @@
 #include "servicesheet/form/FormPhotos.h"
 #include "servicesheet/popovers/LongTextEditors.h"
 #include "servicesheet/popovers/SimilarCompanyHint.h"
+#include "technician/TechnicianIdentity.h"
 
 #include <QFrame>
 #include <QListView>
@@ -98,6 +99,18 @@ class TestScrollService : public QObject
     static ViewController *preview(ScrollServiceViewController *form)
     {
         return form->presentedViewController();
+    }
+
+    // After "ButtonPDF": the preview opens when no alert is expected, else the alert shows instead.
+    static void previewOpensOrAlert(ScrollServiceViewController *form, const QString &alert)
+    {
+        if (alert.isEmpty()) {
+            QTRY_VERIFY(preview(form));
+            QVERIFY(!shelltest::alert());
+        } else {
+            QTRY_COMPARE(shelltest::alertSummary(), alert);
+            QVERIFY(!preview(form));
+        }
     }
 
     static void fillRequired(ScrollServiceViewController *form)
@@ -360,13 +373,36 @@ private Q_SLOTS:
         // Saved first, whatever the outcome; the client signs again for every preview.
         QCOMPARE(stored(InProgressSheet::Empresa), empresa.isEmpty() ? QStringLiteral("<absent>") : empresa);
         QVERIFY(!UserDefaults::standard().contains(InProgressSheet::ClienteName));
-        if (alert.isEmpty()) {
-            QTRY_VERIFY(preview(form));
-            QVERIFY(!shelltest::alert());
-        } else {
-            QTRY_COMPARE(shelltest::alertSummary(), alert);
-            QVERIFY(!preview(form));
-        }
+        previewOpensOrAlert(form, alert);
+    }
+
+    // The folio is made in the preview from the stored prefix, and it is a database key: a prefix
+    // that cannot make one is caught here, like the company and the serial number. A prefix with a
+    // character a key cannot hold (stored before prefixes were made key-safe) still numbers without
+    // that character.
+    void folioCheckBeforeThePreview_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("valid") << QStringLiteral("JP") << QString();
+        QTest::newRow("starting with a dot") << QStringLiteral(".P") << QString();
+        QTest::newRow("too long for a key")
+            << QString(800, QLatin1Char('J'))
+            << QStringLiteral(
+                   "Revisa tu folio|Tu prefijo de folio no permite formar un folio válido para la base "
+                   "de datos. Pide que lo corrijan en tu registro de técnico.|ad_doc|Ok");
+    }
+    void folioCheckBeforeThePreview()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, alert);
+        standInPreview();
+        TechnicianIdentity::setPrefix(prefix);
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        fillRequired(form);
+        press(form, "ButtonPDF");
+        previewOpensOrAlert(form, alert);
     }
 
     void lookupFillsOncePerChoice()

@@ -7,6 +7,8 @@
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/FolioCounter.h"
 #include "servicesheet/model/FolioNumbering.h"
+#include "servicesheet/model/KnownFolios.h"
+#include "servicesheet/model/SheetSend.h"
 #include "servicesheet/model/UploadQueue.h"
 
 #include <memory>
@@ -77,6 +79,19 @@ class TestFolioNumbering : public QObject
         Completions done;
         FolioCounter::reference(uid_).setValue(value, done.make(QStringLiteral("counter")));
         QTRY_COMPARE(done.codes.size(), 1);
+    }
+
+    // Numbers a sheet page: the folio it is given, on the page too, and whether the counter is
+    // observed for it.
+    void numbersAs(const QString &folio, bool observing)
+    {
+        Loads loads;
+        QObject preview;
+        auto *numbering = numberPage(&preview, loads);
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QCOMPARE(numbering->assignment().FolioDef, folio);
+        QVERIFY(loads.pages.first().contains(folio));
+        QCOMPARE(numbering->isObserving(), observing);
     }
 
 private Q_SLOTS:
@@ -185,8 +200,17 @@ private Q_SLOTS:
                                  << "42";
         QTest::newRow("absent") << QVariant() << "JP0001"
                                 << "1";
-        QTest::newRow("a number, not text") << QVariant(41) << "JP0001"
-                                            << "1";
+        // Written by another tool as a number: still the counter 41.
+        QTest::newRow("a number, not text") << QVariant(41) << "JP0042"
+                                            << "42";
+        QTest::newRow("a whole real number") << QVariant(41.0) << "JP0042"
+                                             << "42";
+        QTest::newRow("a fraction") << QVariant(41.5) << "JP0042"
+                                    << "42";
+        QTest::newRow("a negative number") << QVariant(-3) << "JP0001"
+                                           << "1";
+        QTest::newRow("a Boolean") << QVariant(true) << "JP0001"
+                                   << "1";
         QTest::newRow("not a number") << QVariant(QStringLiteral("cuarenta")) << "JP0001"
                                       << "1";
     }
@@ -262,13 +286,7 @@ private Q_SLOTS:
             UploadQueue::appendOffline(queued(QStringLiteral("JP0001")));
             UploadQueue::appendOffline(queued(lastQueued));
         }
-        Loads loads;
-        QObject preview;
-        auto *numbering = numberPage(&preview, loads);
-        QTRY_COMPARE(loads.pages.size(), 1);
-        QCOMPARE(numbering->assignment().FolioDef, folio);
-        QVERIFY(loads.pages.first().contains(folio));
-        QVERIFY(numbering->isObserving());
+        numbersAs(folio, true);
     }
 
     // Each appearance of the preview adds its own observation: one change loads every page again.
@@ -337,9 +355,10 @@ private Q_SLOTS:
         QTest::newRow("past four digits") << "JP9999"
                                           << "JP10000"
                                           << "10000";
+        // The other queued sheet, JP0001, is used too.
         QTest::newRow("no digits") << "JP"
-                                   << "JP0001"
-                                   << "1";
+                                   << "JP0002"
+                                   << "2";
     }
     void offlineFollowsTheQueue()
     {
@@ -365,6 +384,116 @@ private Q_SLOTS:
         setCounter(QStringLiteral("50"));
         settle();
         QCOMPARE(loads.pages.size(), 1);
+    }
+
+    // Offline, the folio follows the highest folio this device knows the technician has used,
+    // whichever source knows it: any of the technician's queued sheets (a sheet without a
+    // technician counts as theirs, another technician's does not), the counter as last read or
+    // stored here, the folios issued here.
+    void offlineTakesTheHighestFolioKnown_data()
+    {
+        QTest::addColumn<QStringList>("queue"); // folio, or folio@owner ("@other", "@" for none)
+        QTest::addColumn<int>("counterRead"); // -1: never read
+        QTest::addColumn<int>("issued"); // -1: nothing issued
+        QTest::addColumn<int>("otherCounterRead"); // another technician's, -1: none
+        QTest::addColumn<QString>("folio");
+
+        QTest::newRow("queue: highest, not last")
+            << QStringList { "JP0009", "JP0005" } << -1 << -1 << -1 << "JP0010";
+        QTest::newRow("counter read ahead of the queue")
+            << QStringList { "JP0005" } << 6 << -1 << -1 << "JP0007";
+        QTest::newRow("issued ahead of the queue") << QStringList { "JP0005" } << -1 << 8 << -1 << "JP0009";
+        QTest::newRow("queue ahead of both") << QStringList { "JP0012" } << 6 << 8 << -1 << "JP0013";
+        QTest::newRow("counter read, nothing queued") << QStringList() << 41 << -1 << -1 << "JP0042";
+        QTest::newRow("issued, nothing queued") << QStringList() << -1 << 12 << -1 << "JP0013";
+        QTest::newRow("another technician's sheet")
+            << QStringList { "JP0005", "AB0050@other" } << -1 << -1 << -1 << "JP0006";
+        QTest::newRow("a sheet without technician")
+            << QStringList { "JP0007@" } << -1 << -1 << -1 << "JP0008";
+        QTest::newRow("another technician's counter")
+            << QStringList { "JP0003" } << -1 << -1 << 90 << "JP0004";
+    }
+    void offlineTakesTheHighestFolioKnown()
+    {
+        QFETCH(QStringList, queue);
+        QFETCH(int, counterRead);
+        QFETCH(int, issued);
+        QFETCH(int, otherCounterRead);
+        QFETCH(QString, folio);
+        signedInWithCounter(QStringLiteral("2"));
+        for (const QString &entry : queue) {
+            Folio_S r = queued(entry.section(QLatin1Char('@'), 0, 0));
+            r.Tecnico_S = entry.contains(QLatin1Char('@')) ? entry.section(QLatin1Char('@'), 1) : uid_;
+            UploadQueue::appendOffline(r);
+        }
+        if (counterRead >= 0)
+            KnownFolios::counterRead(uid_, counterRead);
+        if (issued >= 0)
+            KnownFolios::issued(uid_, QStringLiteral("JP%1").arg(issued, 4, 10, QLatin1Char('0')));
+        if (otherCounterRead >= 0)
+            KnownFolios::counterRead(QStringLiteral("other"), otherCounterRead);
+        airplane(true);
+        numbersAs(folio, false);
+    }
+
+    // What the device learns online is kept for when it is offline: the counter as read, and the
+    // folio of a sheet kept on the device.
+    void theDeviceRemembersWhatItLearns()
+    {
+        signedInWithCounter(QStringLiteral("41"));
+        {
+            Loads loads;
+            QObject preview;
+            numberPage(&preview, loads);
+            QTRY_COMPARE(loads.pages.size(), 1);
+        }
+        QCOMPARE(KnownFolios::highestCounterRead(uid_), std::optional<qint64>(41));
+        SheetSend::saveOffline(queued(QStringLiteral("JP0042")));
+        QCOMPARE(KnownFolios::highestIssued(uid_), std::optional<qint64>(42));
+        UploadQueue::remove();
+        // As a restarted application finds it.
+        QVERIFY(platform::UserDefaults::standard().synchronize());
+        platform::UserDefaults::standard().reload();
+
+        airplane(true);
+        Loads loads;
+        QObject preview;
+        auto *numbering = numberPage(&preview, loads);
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QCOMPARE(numbering->assignment().FolioDef, QStringLiteral("JP0043"));
+    }
+
+    // The counter never moves back, whatever form another writer stored it in.
+    void theCounterNeverMovesBack_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QVariant>("after");
+
+        QTest::newRow("text, lower number")
+            << QVariant(QStringLiteral("41")) << qint64(5) << QVariant(QStringLiteral("41"));
+        QTest::newRow("integer, lower number") << QVariant(41) << qint64(5) << QVariant(41);
+        QTest::newRow("integer, same number") << QVariant(41) << qint64(41) << QVariant(41);
+        QTest::newRow("integer, higher number")
+            << QVariant(41) << qint64(42) << QVariant(QStringLiteral("42"));
+        QTest::newRow("real, lower number") << QVariant(41.5) << qint64(41) << QVariant(41.5);
+        QTest::newRow("real, higher number")
+            << QVariant(41.5) << qint64(42) << QVariant(QStringLiteral("42"));
+        QTest::newRow("junk text") << QVariant(QStringLiteral("doce")) << qint64(1)
+                                   << QVariant(QStringLiteral("1"));
+        QTest::newRow("a Boolean") << QVariant(true) << qint64(1) << QVariant(QStringLiteral("1"));
+    }
+    void theCounterNeverMovesBack()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, number);
+        QFETCH(QVariant, after);
+        signedInWithCounter(stored);
+        bool done = false;
+        FolioCounter::advance(Database::database().reference(), uid_, number,
+            [&](const CloudError &, const QVariant &) { done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(hosted(QStringLiteral("/Users/") + uid_ + QStringLiteral("/Folio")), after);
     }
 
     // Offline with no queue and no copy of the counter: the page waits for the database.

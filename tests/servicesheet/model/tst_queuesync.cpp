@@ -2,12 +2,17 @@
 
 #include "servicesheet/model/SendingTestSupport.h"
 
+#include "platform/app/Paths.h"
+#include "servicesheet/model/FolioNumbering.h"
 #include "servicesheet/model/PendingQueue.h"
 #include "servicesheet/model/QueueSync.h"
 #include "servicesheet/model/ServiceRecordWriter.h"
+#include "servicesheet/model/SheetSend.h"
 #include "servicesheet/model/UploadQueue.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace platform::cloud;
 using namespace sendtest;
@@ -35,7 +40,7 @@ class TestQueueSync : public QObject
         QSignalSpy finished(&sync, &QueueSync::finished);
         QSignalSpy progress(&sync, &QueueSync::progress);
         if (sync.start() != QueueSync::Start::Started)
-            return { {}, {}, {}, QStringLiteral("not started") };
+            return { {}, {}, {}, QStringLiteral("not started"), {}, {} };
         // Real time long enough for a loaded machine: moving the clock too early times out a step
         // that was only slow, and the case then tests a failure it did not ask for.
         for (int i = 0; i < 20 && finished.isEmpty(); ++i) {
@@ -46,7 +51,7 @@ class TestQueueSync : public QObject
             for (const auto &args : progress)
                 steps->append(args.first().toInt());
         }
-        return finished.isEmpty() ? QueueSync::Result { {}, {}, {}, QStringLiteral("no end") }
+        return finished.isEmpty() ? QueueSync::Result { {}, {}, {}, QStringLiteral("no end"), {}, {} }
                                   : finished.first().first().value<QueueSync::Result>();
     }
 
@@ -88,8 +93,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("record refused") << "key"
-                                        << "El nombre de la empresa no puede contener";
+        QTest::newRow("database unavailable") << "database"
+                                              << "No se pudo consultar la empresa en la base de datos.";
         QTest::newRow("upload refused") << "storage"
                                         << "No se pudo subir el PDF al almacenamiento.";
     }
@@ -100,11 +105,18 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         dbtest::putHosted("/Users/" + uid_ + "/Folio", "50");
         const Folio_S first = finishedSheet("JP0003", "SN-001", "Acme S.A.", 1);
-        const Folio_S middle
-            = finishedSheet("JP0004", "SN-002", fault == "key" ? "Acme/Norte" : "Acme S.A.", 2);
+        const Folio_S middle = finishedSheet("JP0004", "SN-002", "Acme S.A.", 2);
         const Folio_S last = finishedSheet("JP0005", "SN-001", "Acme S.A.", 3);
         queue({ first, middle, last });
         QueueSync sync;
+        if (fault == "database") {
+            // A failure of the database, not a refusal of the sheet: it is tried again next time.
+            connect(&sync, &QueueSync::progress, this, [](int value) {
+                if (value == 33)
+                    Database::seam().failNext(
+                        CloudError::make(CloudError::WriteFailed, "refused by the test"));
+            });
+        }
         if (fault == "storage") {
             // The middle sheet's upload is the second call to the file store.
             connect(&sync, &QueueSync::progress, this, [](int value) {
@@ -125,6 +137,206 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(middle.URL_S));
         QVERIFY(!QFile::exists(first.URL_S) && !QFile::exists(last.URL_S));
         QCOMPARE(counter(uid_), QVariant("50")); // never moved back
+    }
+
+    // A sheet the database refuses whatever is tried (a key it cannot take: a company or serial
+    // number from another writer of the queue, a folio made from a prefix starting with a character
+    // a key cannot hold) leaves the queue, so new sheets are no longer held back, and stays in the
+    // pending list with its PDF.
+    void aRefusedSheetLeavesTheQueueButNotTheList_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("folio");
+        QTest::addColumn<bool>("deletedFromList");
+        QTest::newRow("company with a slash") << "Acme/Norte"
+                                              << "SN-002"
+                                              << "JP0004" << false;
+        QTest::newRow("serial number with a dot") << "Acme S.A."
+                                                  << "SN.002"
+                                                  << "JP0004" << false;
+        for (const char *first : { ".", "#", "$", "[", "/" })
+            QTest::addRow("prefix starting with %s", first)
+                << "Acme S.A."
+                << "SN-002" << QString::fromLatin1(first) + "P0004" << false;
+        QTest::newRow("already deleted from the list") << "Acme S.A."
+                                                       << "SN-002"
+                                                       << ".P0004" << true;
+    }
+    void aRefusedSheetLeavesTheQueueButNotTheList()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, serial);
+        QFETCH(QString, folio);
+        QFETCH(bool, deletedFromList);
+        const Folio_S first = finishedSheet("JP0003", "SN-001", "Acme S.A.", 1);
+        const Folio_S refused = finishedSheet(folio, serial, company, 2);
+        const Folio_S last = finishedSheet("JP0005", "SN-001", "Acme S.A.", 3);
+        queue({ first, refused, last });
+        if (deletedFromList)
+            PendingQueue::store({ first, last });
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QueueSync sync;
+            const QueueSync::Result result = run(sync);
+            QCOMPARE(result.refused.size(), attempt == 0 ? 1 : 0);
+            if (attempt == 0) {
+                QCOMPARE(result.sent, QStringList({ "JP0003 (Acme S.A.)", "JP0005 (Acme S.A.)" }));
+                QVERIFY2(result.refused.first().startsWith(QueueSync::sheetName(refused) + ": "),
+                    qPrintable(result.refused.first()));
+                QVERIFY(result.failed.isEmpty());
+                QVERIFY(!result.allSent());
+                QVERIFY(result.message.contains(QueueSync::sheetName(refused)));
+                QVERIFY(result.message.contains("Envíos pendientes"));
+            }
+            // Nothing is left to synchronise and nothing holds the next sheet back.
+            QVERIFY(!UploadQueue::isPresent());
+            QVERIFY(!UploadQueue::holdsSheetsOf(uid_));
+        }
+        QVERIFY(PendingQueue::records().contains(refused));
+        QCOMPARE(QFile(refused.URL_S).exists(), true);
+        QVERIFY(storedPdf(refused).isEmpty());
+        QCOMPARE(counter(uid_), QVariant("5"));
+    }
+
+    // A queued record may name any file: only a sheet PDF inside the application's documents
+    // directory is uploaded and deleted. Anything else is left where and as it is, the sheet is
+    // named and leaves the queue unrecorded, and stays in the pending list.
+    void aPdfOutsideTheDocumentsIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("absolute path elsewhere") << "absolute";
+        QTest::newRow("path with ..") << "dotdot";
+        QTest::newRow("link to a file elsewhere") << "link";
+        QTest::newRow("link to a folder elsewhere") << "folder link";
+    }
+    void aPdfOutsideTheDocumentsIsLeftAlone()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString outside = elsewhere.filePath("passwd.pdf");
+        QVERIFY(platform::FileOps::writeFile(outside, "%PDF-1.4 no es de la aplicación"));
+        const QString documents = platform::Paths::documentsDir();
+        QVERIFY(QDir().mkpath(documents));
+        // The data directory holds more than the documents: ".." leads there.
+        const QString besideDocuments = QFileInfo(documents).absolutePath() + "/defaults-copy.pdf";
+        QVERIFY(platform::FileOps::writeFile(besideDocuments, "%PDF-1.4 junto a documentos"));
+
+        Folio_S sheet = finishedSheet("JP0004", "SN-002", "Acme S.A.", 2);
+        QString target = outside;
+        if (how == "absolute") {
+            sheet.URL_S = outside;
+        } else if (how == "dotdot") {
+            sheet.URL_S = documents + "/../defaults-copy.pdf";
+            target = besideDocuments;
+        } else if (how == "link") {
+            sheet.URL_S = documents + "/enlace.pdf";
+            QVERIFY(QFile::link(outside, sheet.URL_S));
+        } else {
+            QVERIFY(QFile::link(elsewhere.path(), documents + "/carpeta"));
+            sheet.URL_S = documents + "/carpeta/passwd.pdf";
+        }
+        QFile original(target);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray contents = original.readAll();
+        original.close();
+        const Folio_S mine = finishedSheet("JP0005", "SN-001", "Acme S.A.", 3);
+        queue({ sheet, mine });
+
+        QueueSync sync;
+        const QueueSync::Result result = run(sync);
+        QCOMPARE(result.sent, QStringList({ "JP0005 (Acme S.A.)" }));
+        QCOMPARE(result.refused.size(), 1);
+        QVERIFY2(
+            result.refused.first().startsWith("JP0004 (Acme S.A.): "), qPrintable(result.refused.first()));
+        QVERIFY(result.message.contains("JP0004 (Acme S.A.)"));
+        QVERIFY(storedPdf(sheet).isEmpty());
+        QVERIFY(!serviceEntry(sheet).isValid());
+        QVERIFY(QFile::exists(target));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), contents);
+        QVERIFY(!UploadQueue::isPresent());
+        QVERIFY(PendingQueue::records().contains(sheet));
+        // The application's own sheet went as always.
+        QVERIFY(!storedPdf(mine).isEmpty());
+        QVERIFY(!QFile::exists(mine.URL_S));
+    }
+
+    // A run that recorded a sheet but could not upload it moves the counter past it while it stays
+    // queued: offline, the next folio still follows the highest folio used, not the queued one.
+    void aSheetLeftQueuedIsNeverNumberedAgain()
+    {
+        dbtest::putHosted("/Users/" + uid_ + "/Folio", "4");
+        const Folio_S stuck = finishedSheet("JP0005", "SN-001", "Acme S.A.", 1);
+        const Folio_S sent = finishedSheet("JP0006", "SN-001", "Acme S.A.", 2);
+        queue({ stuck, sent });
+        QueueSync sync;
+        Storage::seam().failNext(CloudError::make(CloudError::WriteFailed, "refused by the test"));
+        const QueueSync::Result result = run(sync);
+        QCOMPARE(result.sent, QStringList({ "JP0006 (Acme S.A.)" }));
+        QCOMPARE(UploadQueue::records(), QList<Folio_S>({ stuck }));
+        QVERIFY(serviceEntry(sent).isValid());
+        QTRY_COMPARE(counter(uid_), QVariant("6"));
+
+        platform::Connectivity::instance().setAirplaneMode(true);
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        QSignalSpy assigned(numbering, &FolioNumbering::folioAssigned);
+        numbering->number("JP", {});
+        QTRY_COMPARE(assigned.size(), 1);
+        QCOMPARE(numbering->assignment().FolioDef, QStringLiteral("JP0007"));
+    }
+
+    // Two technicians on one device: each queued sheet is recorded under its own technician and
+    // counter. The one signed in sends only their own; the other's wait, named, for their
+    // technician, and hold nobody else back.
+    void twoTechniciansOnOneDevice()
+    {
+        const QString ana = uid_;
+        dbtest::putHosted("/Users/" + ana + "/Folio", "4");
+        // As the preview keeps them: each sheet with its technician.
+        Folio_S anas = finishedSheet("JP0005", "SN-001", "Acme S.A.", 1);
+        anas.Tecnico_S = ana;
+        SheetSend::saveOffline(anas);
+        QVERIFY(!Auth::auth().signOut());
+        const QString beto = signIn("beto@taller.mx");
+        QVERIFY(!beto.isEmpty() && beto != ana);
+        dbtest::putHosted("/Users/" + beto + "/Folio", "0");
+        Folio_S betos = finishedSheet("BR0001", "SN-002", "Acme S.A.", 2);
+        betos.Tecnico_S = beto;
+        SheetSend::saveOffline(betos);
+        QCOMPARE(UploadQueue::records().size(), 2);
+        QVERIFY(UploadQueue::holdsSheetsOf(beto));
+
+        QueueSync betoSync;
+        QueueSync::Result result = run(betoSync);
+        QCOMPARE(result.sent, QStringList({ "BR0001 (Acme S.A.)" }));
+        QCOMPARE(result.otherTechnicians, QStringList({ "JP0005 (Acme S.A.)" }));
+        QVERIFY(result.message.contains("JP0005 (Acme S.A.)"));
+        QCOMPARE(serviceEntry(betos).toMap().value("ID"), QVariant(beto));
+        QVERIFY(!serviceEntry(anas).isValid());
+        QTRY_COMPARE(counter(beto), QVariant("1"));
+        QCOMPARE(counter(ana), QVariant("4"));
+        QCOMPARE(folios(UploadQueue::records()), QStringList({ "JP0005" }));
+        QVERIFY(QFile::exists(anas.URL_S));
+        QVERIFY(!UploadQueue::holdsSheetsOf(beto)); // Beto may start a new sheet
+        QVERIFY(UploadQueue::holdsSheetsOf(ana));
+
+        QVERIFY(!Auth::auth().signOut());
+        bool signedIn = false;
+        Auth::auth().signIn(
+            "jperez@example.com", "secreto-1", [&](const std::optional<User> &user, const CloudError &) {
+                signedIn = user && user->uid() == ana;
+            });
+        QTRY_VERIFY(signedIn);
+        QueueSync anaSync;
+        result = run(anaSync);
+        QVERIFY2(result.allSent(), qPrintable(result.message));
+        QCOMPARE(serviceEntry(anas).toMap().value("ID"), QVariant(ana));
+        QTRY_COMPARE(counter(ana), QVariant("5"));
+        QCOMPARE(counter(beto), QVariant("1"));
+        QVERIFY(!UploadQueue::isPresent());
     }
 
     void aSheetSavedOfflineDuringTheRunStays()

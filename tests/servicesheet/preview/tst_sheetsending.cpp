@@ -225,6 +225,46 @@ private Q_SLOTS:
         QFile::remove(copy);
     }
 
+    // The counter moves on another device while the share sheet is open: the sheet keeps the
+    // folio its shared PDF shows, is recorded under it, and its stored PDF is the one shared.
+    void aCounterChangeUnderTheShareSheetKeepsTheFolio()
+    {
+        QVERIFY(openBuilt());
+        QCOMPARE(screen->FolioDef, QStringLiteral("JP0042"));
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-folio.pdf"));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+        QSignalSpy built(screen.data(), &WebViewController::pdfBuilt);
+
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+        const QString counterPath = QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio");
+        QVariant seen;
+        QObject watcher;
+        Database::database()
+            .reference(counterPath)
+            .observe(&watcher, [&seen](const platform::cloud::DataSnapshot &s) { seen = s.value(); });
+        QVERIFY(put(counterPath, QStringLiteral("45")));
+        // Every observer of the counter has had the new value by now.
+        QTRY_COMPARE(seen, QVariant("45"));
+        settle();
+        QVERIFY(built.isEmpty()); // no new folio rebuilt the sheet under the share sheet
+        QCOMPARE(screen->FolioDef, QStringLiteral("JP0042"));
+        QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+
+        QVERIFY(backHome());
+        QVERIFY(serviceEntry().isValid());
+        QVERIFY(!get(QStringLiteral("Servicio/Hospital Civil/Equipos/SN-4471/Servicios/JP0046")).isValid());
+        QFile shared(copy);
+        QVERIFY(shared.open(QIODevice::ReadOnly));
+        QCOMPARE(storedPdf(), shared.readAll());
+        // The counter is never moved back below what the other device wrote.
+        QCOMPARE(get(QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio")), QVariant("45"));
+        shared.close();
+        QFile::remove(copy);
+    }
+
     // The upload fails after the share: the sheet goes to the queue with its PDF and the
     // technician is told before the screens close.
     void failedUploadQueuesTheSheet()

@@ -177,27 +177,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("pdfKept");
+        // Refused for good, it would hold every new sheet back: it leaves the queue, not the device.
         QTest::newRow("record refused")
             << "company"
-            << "Hojas enviadas: 2.\nSiguen pendientes para la próxima sincronización:\nJP0006 (Acme/Norte): "
+            << "Hojas enviadas: 2.\nNo se pueden enviar y se retiraron de la sincronización; siguen en "
+               "Envíos pendientes, donde puedes compartirlas o eliminarlas:\nJP0006 (Acme/Norte): "
                "El nombre de la empresa no puede contener"
-            << true;
+            << false << true;
         QTest::newRow("upload refused") << "upload"
                                         << "Hojas enviadas: 2.\nSiguen pendientes para la próxima "
                                            "sincronización:\nJP0006 (Acme S.A.): No se pudo subir el PDF"
-                                        << true;
+                                        << true << true;
         QTest::newRow("PDF missing") << "pdf"
                                      << "Hojas enviadas: 2.\nRegistradas sin PDF (el archivo ya no estaba en "
                                         "el dispositivo): JP0006 (Acme S.A.)."
-                                     << false;
+                                     << false << false;
     }
 
     // The middle sheet of three fails; the others are sent, and the technician is told which one.
+    // A new sheet may start once nothing of the technician's waits in the queue.
     void aSheetThatFailsStaysOrIsNamed()
     {
         QFETCH(QString, fault);
         QFETCH(QString, outcome);
         QFETCH(bool, stays);
+        QFETCH(bool, pdfKept);
         ServicioViewController *home = signedInHome();
         QVERIFY(home);
         const Folio_S first = sendtest::finishedSheet(
@@ -228,12 +233,21 @@ private Q_SLOTS:
             qPrintable(shelltest::alert()->description()));
         QCOMPARE(percentSteps(ring), (QList<int> { 33, 66, 100 }));
         QCOMPARE(UploadQueue::records(), stays ? QList<Folio_S> { middle } : QList<Folio_S> {});
-        QCOMPARE(QFile::exists(middle.URL_S), stays);
+        QCOMPARE(QFile::exists(middle.URL_S), pdfKept);
+        QVERIFY(PendingQueue::records().contains(middle));
         QVERIFY(!QFile::exists(first.URL_S) && !QFile::exists(last.URL_S));
         QVERIFY(!sendtest::storedPdf(last).isEmpty());
         QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Ok")));
         accounttest::settle();
         QVERIFY(!home->findChild<QWidget *>(QStringLiteral("syncOverlay")));
+
+        press(home, "NewServiceButton");
+        if (stays) {
+            QTRY_COMPARE(alertTitle(), QStringLiteral("Creemos que cuentas con conexión"));
+            QVERIFY(!shownForm(*app, home));
+        } else {
+            QTRY_VERIFY(shownForm(*app, home));
+        }
     }
 };
 
