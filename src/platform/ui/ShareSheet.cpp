@@ -112,6 +112,17 @@ ShareSheet *ShareSheet::present(const QList<QUrl> &items, const QStringList &exc
     return sheet;
 }
 
+void ShareSheet::setSourceView(QWidget *view)
+{
+    disconnect(sourceWatch_);
+    sourceView_ = view;
+    // Once an activity is chosen the sheet no longer watches its presenter, yet the activity ends
+    // later (a save dialog can stay open while the screens close): whoever asked is gone with the
+    // view, and the completion with them.
+    if (view)
+        sourceWatch_ = connect(view, &QObject::destroyed, this, [this] { completion_ = {}; });
+}
+
 bool ShareSheet::show(QWidget *anyWidgetInTheWindow, bool animated)
 {
     if (isAttached() || finished_)

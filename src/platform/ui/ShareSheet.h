@@ -24,7 +24,8 @@ class AlertButton;
 // when the chosen activity really did its work: a cancelled save dialog, a failed copy or a file
 // the desktop could not open all report false (the failure is also shown to the person).
 // Excluded activity types are never offered. A sheet whose source view is destroyed goes away
-// without running the completion, since whoever asked for it is gone.
+// without running the completion, since whoever asked for it is gone; so does the completion of an
+// activity already chosen when the source view goes.
 class ShareSheet : public WindowOverlay
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     QList<QUrl> items() const { return items_; }
     void setExcludedActivityTypes(const QStringList &types) { excluded_ = types; }
     QStringList excludedActivityTypes() const { return excluded_; }
-    void setSourceView(QWidget *view) { sourceView_ = view; }
+    void setSourceView(QWidget *view);
     QWidget *sourceView() const { return sourceView_; }
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
 
@@ -98,6 +99,7 @@ private:
     QList<QUrl> items_;
     QStringList excluded_;
     QPointer<QWidget> sourceView_;
+    QMetaObject::Connection sourceWatch_;
     Completion completion_;
     bool finished_ = false;
 

@@ -472,8 +472,13 @@ void WebViewController::shareOrQueue(const QVariant &connected)
         }
         const QStringList excluded { platform::ShareSheet::activityAddToReadingList,
             platform::ShareSheet::activityAssignToContact, platform::ShareSheet::activitySaveToCameraRoll };
+        // The share may end after this screen is gone (the screens can close behind an open save
+        // dialog): its ending then belongs to no one.
         if (!platform::ShareSheet::present({ QUrl::fromLocalFile(URLpath) }, excluded, enviarBtn,
-                [this](bool completed) { shareCompleted(completed); }))
+                [self = QPointer(this)](bool completed) {
+                    if (self)
+                        self->shareCompleted(completed);
+                }))
             sending_ = false;
         return;
     }

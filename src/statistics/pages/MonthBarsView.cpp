@@ -57,8 +57,11 @@ MonthBarsView::MonthBarsView(QWidget *parent)
 void MonthBarsView::drawMonthBars(const QStringList &labels, const QList<double> &values)
 {
     chart()->removeAllSeries();
-    for (QAbstractAxis *axis : chart()->axes())
+    // The chart hands a removed axis back to its caller: the old ones go with the old bars.
+    for (QAbstractAxis *axis : chart()->axes()) {
         chart()->removeAxis(axis);
+        delete axis;
+    }
 
     set_ = new QBarSet(QStringLiteral("Servicios"));
     set_->setColor(barColor);

@@ -11,21 +11,47 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
+
 using platform::cloud::CloudError;
 using Outcome = DocumentDownload::Outcome;
 
 namespace {
 
 QSemaphore gate;
+QSemaphore reached;
 
-// Reads as the platform does, except that an address containing `held` waits for the gate.
-DocumentDownload::Fetcher holding(const QString &held)
+// Reads as the platform does, except that the first read says it has begun (through `reached`) and
+// then waits for the gate, so a test knows that read is on its way without guessing from the thread
+// pool. (The store hands out addresses of its own, which do not name the stored path.)
+DocumentDownload::Fetcher holdingTheFirstRead()
 {
-    return [held](const QUrl &url, CloudError *error) {
-        if (url.toString().contains(held))
+    auto first = std::make_shared<std::atomic_bool>(true);
+    return [first](const QUrl &url, CloudError *error) {
+        if (first->exchange(false)) {
+            reached.release();
             gate.acquire();
+        }
         return platform::cloud::DataFetch::contentsOf(url, error);
     };
+}
+
+// Waits until the held read has begun on its worker: the worker starts only once the store has
+// handed out the address, which takes the event loop.
+bool heldReadBegan()
+{
+    return QTest::qWaitFor([] { return reached.tryAcquire(); }, 60000);
+}
+
+// Every read released and finished, so nothing of one case reaches the next.
+bool readsFinished()
+{
+    gate.release(100);
+    const bool done = QThreadPool::globalInstance()->waitForDone(60000);
+    gate.acquire(gate.available());
+    reached.acquire(reached.available());
+    return done;
 }
 
 QByteArray fileContents(const QString &path)
@@ -60,9 +86,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        gate.release(100);
-        QTRY_VERIFY(QThreadPool::globalInstance()->waitForDone(0));
-        gate.acquire(gate.available());
+        QVERIFY(readsFinished());
         DocumentDownload::setFetcherForTests({});
     }
 
@@ -131,21 +155,20 @@ private Q_SLOTS:
         if (failure == "write")
             platform::FileOps::failNext(platform::FileOps::Op::Write);
         if (failure == "timeout")
-            DocumentDownload::setFetcherForTests(holding("Acme"));
+            DocumentDownload::setFetcherForTests(holdingTheFirstRead());
 
         DocumentDownload download;
         QSignalSpy spy(&download, &DocumentDownload::finished);
         download.start({ path });
         if (failure == "timeout") {
-            QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() > 0);
+            QVERIFY(heldReadBegan());
             QCOMPARE(spy.size(), 0);
             QVERIFY(download.isRunning());
             platform::Clock::advance(DocumentDownload::timeoutMs);
         }
         QTRY_COMPARE(spy.size(), 1);
         QCOMPARE(int(only(spy).outcome), outcome);
-        gate.release();
-        QTRY_VERIFY(QThreadPool::globalInstance()->waitForDone(0));
+        QVERIFY(readsFinished());
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 1);
         QVERIFY(!QFile::exists(localCopyPath(path)));
@@ -155,20 +178,19 @@ private Q_SLOTS:
     {
         QVERIFY(docfixture::storePdf("Acme/SN1/NUV_1", "primero"));
         QVERIFY(docfixture::storePdf("Beta/SN2/NUV_2", "segundo"));
-        DocumentDownload::setFetcherForTests(holding("Acme"));
+        DocumentDownload::setFetcherForTests(holdingTheFirstRead());
 
         DocumentDownload download;
         QSignalSpy spy(&download, &DocumentDownload::finished);
         const quint64 first = download.start({ "Acme/SN1/NUV_1" });
-        QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() > 0);
+        QVERIFY(heldReadBegan());
         const quint64 second = download.start({ "Beta/SN2/NUV_2" });
         QVERIFY(second > first);
         QTRY_COMPARE(spy.size(), 1);
         QCOMPARE(only(spy).request, second);
         QCOMPARE(only(spy).storagePath, QString("Beta/SN2/NUV_2"));
 
-        gate.release();
-        QTRY_VERIFY(QThreadPool::globalInstance()->waitForDone(0));
+        QVERIFY(readsFinished());
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 1);
         QVERIFY(!QFile::exists(localCopyPath("Acme/SN1/NUV_1")));

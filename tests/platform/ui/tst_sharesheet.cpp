@@ -219,6 +219,39 @@ private Q_SLOTS:
         QVERIFY(screen.reports.isEmpty());
         QVERIFY(!ShareSheet::present({ makeDocument() }, {}, nullptr, screen.recorder()));
     }
+
+    // The source view may go after an activity was chosen, before it ends: nothing is reported to
+    // whoever asked, since they are gone with it.
+    void sourceViewDestroyedAfterAChoiceDropsTheCompletion_data()
+    {
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<bool>("duringTheDialog");
+        QTest::newRow("cancelled") << QStringLiteral("Cancelar") << false;
+        QTest::newRow("copy chosen") << saveTitle << false;
+        QTest::newRow("screen closed while the save dialog is open") << saveTitle << true;
+    }
+    void sourceViewDestroyedAfterAChoiceDropsTheCompletion()
+    {
+        QFETCH(QString, activity);
+        QFETCH(bool, duringTheDialog);
+        Screen screen;
+        const QString copy = platform::Paths::documentsDir() + QStringLiteral("/copia.pdf");
+        QPointer<QPushButton> source = screen.sendButton;
+        ShareSheet::setSaveLocationProvider([&](const QString &) {
+            if (duringTheDialog)
+                delete source.data();
+            return copy;
+        });
+        QPointer<ShareSheet> sheet
+            = ShareSheet::present({ makeDocument() }, {}, screen.sendButton, screen.recorder());
+        QVERIFY(sheet->pressActivity(activity));
+        if (!duringTheDialog)
+            delete source.data();
+        QTRY_VERIFY(!sheet);
+        QVERIFY(!source);
+        QCoreApplication::processEvents();
+        QVERIFY(screen.reports.isEmpty());
+    }
 };
 
 NUV_TEST_MAIN(TestShareSheet)

@@ -13,9 +13,12 @@
 #include "platform/cloud/backend/TreeValue.h"
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/Folio_S.h"
+#include "servicesheet/model/SheetDelivery.h"
 #include "servicesheet/model/SheetFileName.h"
 
 #include <QFile>
+
+#include <functional>
 
 namespace sendtest {
 
@@ -82,6 +85,29 @@ inline Folio_S finishedSheet(const QString &folio, const QString &serial = QStri
     if (!platform::FileOps::writeFile(r.URL_S, "%PDF-1.4 " + folio.toUtf8()))
         qWarning() << "cannot write" << r.URL_S;
     return r;
+}
+
+// How many things the work under test waits on that only Clock time can end: answers a hosted
+// service holds, and the connection while the device is offline.
+inline int clockWaits()
+{
+    return Database::seam().heldCount() + Storage::seam().heldCount()
+        + (platform::Connectivity::instance().isOnline() ? 0 : 1);
+}
+
+// Waits until done(), moving the Clock past a step's time-out each time the work has come to wait
+// on something only time can end. Work that is merely slow on a loaded machine is waited for and
+// never timed out; only when nothing new is seen for a long while does the Clock move anyway.
+inline bool waitMovingTheClock(const std::function<bool()> &done, int rounds = 20)
+{
+    int seen = 0;
+    for (int i = 0; i < rounds && !done(); ++i) {
+        if (QTest::qWaitFor([&] { return done() || clockWaits() > seen; }, 30000) && done())
+            break;
+        seen = clockWaits();
+        platform::Clock::advance(SheetDelivery::stepTimeoutMs);
+    }
+    return done();
 }
 
 inline QString storagePath(const Folio_S &r)

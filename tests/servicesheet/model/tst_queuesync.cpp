@@ -41,12 +41,9 @@ class TestQueueSync : public QObject
         QSignalSpy progress(&sync, &QueueSync::progress);
         if (sync.start() != QueueSync::Start::Started)
             return { {}, {}, {}, QStringLiteral("not started"), {}, {} };
-        // Real time long enough for a loaded machine: moving the clock too early times out a step
-        // that was only slow, and the case then tests a failure it did not ask for.
-        for (int i = 0; i < 20 && finished.isEmpty(); ++i) {
-            if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 2000))
-                platform::Clock::advance(SheetDelivery::stepTimeoutMs);
-        }
+        // Moving the clock while a step is only slow would time it out, and the case would then
+        // test a failure it did not ask for: the clock moves only when the run waits on it.
+        waitMovingTheClock([&] { return !finished.isEmpty(); });
         if (steps) {
             for (const auto &args : progress)
                 steps->append(args.first().toInt());

@@ -35,11 +35,10 @@ class TestSheetSend : public QObject
         QSignalSpy finished(&send, &SheetSend::finished);
         if (!send.send(r, uid, next))
             return { false, QStringLiteral("refused") };
-        for (int i = 0; i < 10 && finished.isEmpty(); ++i) {
-            if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, advanceClock ? 200 : 5000)
-                && advanceClock)
-                platform::Clock::advance(SheetDelivery::stepTimeoutMs);
-        }
+        if (advanceClock)
+            waitMovingTheClock([&] { return !finished.isEmpty(); });
+        else
+            (void)QTest::qWaitFor([&] { return !finished.isEmpty(); }, 50000);
         return finished.isEmpty() ? SheetSend::Outcome { false, QStringLiteral("no outcome") }
                                   : finished.first().first().value<SheetSend::Outcome>();
     }

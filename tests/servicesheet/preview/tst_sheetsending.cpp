@@ -265,6 +265,38 @@ private Q_SLOTS:
         QFile::remove(copy);
     }
 
+    // The share may end after the preview is gone (the screens can close behind an open save
+    // dialog): that ending sends nothing and leaves the sheet as it was.
+    void aShareEndingAfterThePreviewIsGoneSendsNothing_data()
+    {
+        QTest::addColumn<QString>("activity");
+        QTest::newRow("cancelled") << QStringLiteral("Cancelar");
+        QTest::newRow("copy saved") << ShareSheet::titleOf(ShareSheet::activitySaveCopy);
+    }
+
+    void aShareEndingAfterThePreviewIsGoneSendsNothing()
+    {
+        QFETCH(QString, activity);
+        QVERIFY(openBuilt());
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-3.pdf"));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+        QVERIFY(ShareSheet::visible()->pressActivity(activity));
+        delete screen.data();
+        settle();
+
+        QVERIFY(!serviceEntry().isValid());
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(get(QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio")), QVariant("41"));
+        QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
+        QVERIFY(QFileInfo::exists(pdfPath));
+        QFile::remove(copy);
+    }
+
     // The upload fails after the share: the sheet goes to the queue with its PDF and the
     // technician is told before the screens close.
     void failedUploadQueuesTheSheet()

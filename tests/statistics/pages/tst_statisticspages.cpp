@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
@@ -223,8 +224,17 @@ private Q_SLOTS:
         QCOMPARE(pieCounts(y->pieChart), Counts({ 6, 3, 2, 1 }));
         QCOMPARE(y->pieChart->centreText(), QStringLiteral("Total\n12"));
 
+        QList<QPointer<QAbstractAxis>> oldAxes;
+        for (QAbstractAxis *axis : y->yearChart->chart()->axes())
+            oldAxes << axis;
+        QCOMPARE(oldAxes.size(), 2);
+
         QVERIFY(put("/Estadisticas/Anual/2023/Marzo/Total", QStringLiteral("8")));
         QTRY_COMPARE(bars(y->yearChart), Counts({ 0, 0, 8, 0, 5, 0, 0, 0, 0, 0, 0, 0 }));
+        // A redraw frees the axes it replaces.
+        QCOMPARE(y->yearChart->chart()->axes().size(), 2);
+        for (const QPointer<QAbstractAxis> &axis : std::as_const(oldAxes))
+            QVERIFY(!axis);
         QTRY_COMPARE(text(m, "NuvCant"), QStringLiteral("8"));
         // A month node without its total empties the monthly figure; with no types the pie goes.
         QVERIFY(put("/Estadisticas/Anual/2023/Marzo", QVariantMap { { "Otro", "1" } }));
