@@ -29,6 +29,8 @@ public:
     {
         static MenuPlacement *placement = nullptr;
         if (!placement && qApp) {
+            // A phone has no keyboard shortcuts to show, and they would widen a menu past the window.
+            QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus);
             placement = new MenuPlacement;
             placement->setParent(qApp);
             qApp->installEventFilter(placement);

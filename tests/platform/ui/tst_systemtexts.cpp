@@ -79,6 +79,9 @@ private Q_SLOTS:
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
 
         const QStringList texts = entryTexts(menu);
+        // No keyboard shortcut column: a phone has no keyboard shortcuts, and it widens the menu.
+        for (const QAction *action : menu->actions())
+            QVERIFY2(!action->text().contains(QLatin1Char('\t')), qPrintable(action->text()));
         for (const QString &spanish :
             { QStringLiteral("Deshacer"), QStringLiteral("Rehacer"), QStringLiteral("Cortar"),
                 QStringLiteral("Copiar"), QStringLiteral("Pegar"), QStringLiteral("Seleccionar todo") })
