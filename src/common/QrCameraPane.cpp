@@ -138,9 +138,15 @@ void QrCameraPane::deliver(const QList<MachineReadableCode> &codes, bool fromCam
 
 void QrCameraPane::readFromImageFile()
 {
-    const QString path = platform::QrImageFile::choose(window());
-    if (path.isEmpty())
-        return;
+    QPointer<QrCameraPane> self(this);
+    platform::QrImageFile::choose(window(), [self](const QString &path) {
+        if (self && !path.isEmpty())
+            self->readImageFile(path);
+    });
+}
+
+void QrCameraPane::readImageFile(const QString &path)
+{
     QString error;
     const QList<MachineReadableCode> codes = platform::QrImageFile::read(path, &error);
     if (!error.isEmpty()) {

@@ -49,6 +49,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void readImageFile(const QString &path);
     void deliver(const QList<platform::MachineReadableCode> &codes, bool fromCamera);
     void placeChildren();
 

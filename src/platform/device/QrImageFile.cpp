@@ -1,9 +1,8 @@
 #include "platform/device/QrImageFile.h"
 
 #include "platform/device/QrDecoder.h"
+#include "platform/ui/FileBrowser.h"
 #include "platform/ui/PhotoPicker.h"
-
-#include <QFileDialog>
 
 namespace platform {
 
@@ -17,12 +16,19 @@ QrImageFile::Chooser &chooser()
 
 } // namespace
 
-QString QrImageFile::choose(QWidget *parent)
+void QrImageFile::choose(QWidget *parent, std::function<void(const QString &path)> chosen)
 {
-    if (chooser())
-        return chooser()(parent);
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Elegir imagen de la etiqueta"), QString(),
-        QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    if (chooser()) {
+        chosen(chooser()(parent));
+        return;
+    }
+    auto *browser
+        = new FileBrowser(FileBrowser::Mode::OpenOne, QStringLiteral("Elegir imagen de la etiqueta"));
+    browser->setNameFilters(FileBrowser::imagePatterns());
+    if (!browser->show(parent, [chosen](const QStringList &paths) { chosen(paths.value(0)); })) {
+        delete browser;
+        chosen({});
+    }
 }
 
 void QrImageFile::setChooser(Chooser c)

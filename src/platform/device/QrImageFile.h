@@ -18,8 +18,9 @@ public:
     // Answers the chosen image file, or empty text when the person cancelled.
     using Chooser = std::function<QString(QWidget *parent)>;
 
-    // Asks the person for an image file (a file dialog unless a test seam is set).
-    static QString choose(QWidget *parent);
+    // Asks the person for an image file in the device's file browser (unless a test seam is set)
+    // and hands chosen the path, or empty text when the person cancelled; at once with the seam.
+    static void choose(QWidget *parent, std::function<void(const QString &path)> chosen);
     static void setChooser(Chooser chooser);
     static void resetChooser();
 

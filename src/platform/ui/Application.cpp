@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/app/Localization.h"
 #include "platform/app/Log.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Storyboard.h"
@@ -85,6 +86,7 @@ int Application::run(
     // The application name stays the executable's: it names the default data folder.
     QApplication::setApplicationDisplayName(QStringLiteral("NuvApp"));
     QApplication::setApplicationVersion(QStringLiteral(NUVAPP_VERSION));
+    Localization::install();
 
     Application &app = shared();
     app.setDelegate(delegate.get());

@@ -1,6 +1,7 @@
 #include "platform/ui/CheckBox.h"
 
 #include "platform/app/Clock.h"
+#include "platform/ui/KitAccessibility.h"
 #include "platform/ui/Theme.h"
 
 #include <QFocusEvent>
@@ -25,6 +26,7 @@ CheckBox::CheckBox(const QString &text, QWidget *parent)
     : QCheckBox(text, parent)
     , color_(Theme::accent())
 {
+    KitAccessibility::install();
     setFont(Theme::font(Theme::bodySize));
     setCursor(Qt::PointingHandCursor);
     tickAnimation_ = new QVariantAnimation(this);

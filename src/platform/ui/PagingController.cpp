@@ -2,6 +2,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/ui/FillParent.h"
+#include "platform/ui/KitAccessibility.h"
 #include "platform/ui/PagingControllerDelegate.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Theme.h"
@@ -13,6 +14,14 @@
 #include <QVBoxLayout>
 
 namespace platform {
+
+// A tab of the menu: a kit class, so that a screen reader's toggle turns the page like a tap.
+class PagingMenuItem : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+};
 
 namespace {
 
@@ -29,6 +38,7 @@ QString itemTitle(ViewController *page, int index)
 PagingController::PagingController(const QList<ViewController *> &pages, QWidget *parent)
     : ViewController(parent)
 {
+    KitAccessibility::install();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -242,7 +252,7 @@ void PagingController::rebuildMenu()
     if (alignment_ != MenuHorizontalAlignment::Left)
         menuRow_->addStretch(1);
     for (int i = 0; i < pages_.size(); ++i) {
-        auto *item = new QPushButton(itemTitle(pages_.at(i), i), menu_);
+        auto *item = new PagingMenuItem(itemTitle(pages_.at(i), i), menu_);
         item->setObjectName(QStringLiteral("pagingMenuItem"));
         item->setCheckable(true);
         item->setChecked(i == current_);
@@ -294,3 +304,5 @@ bool PagingController::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace platform
+
+#include "PagingController.moc"

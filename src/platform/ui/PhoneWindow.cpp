@@ -8,10 +8,57 @@
 #include "platform/ui/Transition.h"
 #include "platform/ui/ViewController.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+
+// Menus are separate popup windows: opened near the window's edge (a text field's context menu
+// near the right margin) they would stick out of the phone. Each one a widget of a phone window
+// opens is moved back inside that window as it shows.
+class MenuPlacement : public QObject
+{
+public:
+    static void install()
+    {
+        static MenuPlacement *placement = nullptr;
+        if (!placement && qApp) {
+            // A phone has no keyboard shortcuts to show, and they would widen a menu past the window.
+            QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus);
+            placement = new MenuPlacement;
+            placement->setParent(qApp);
+            qApp->installEventFilter(placement);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *menu = qobject_cast<QMenu *>(watched);
+        QWidget *opener = menu ? menu->parentWidget() : nullptr;
+        auto *phone = opener ? qobject_cast<PhoneWindow *>(opener->window()) : nullptr;
+        if (!phone || !menu->isWindow())
+            return false;
+        const QRect inside(phone->mapToGlobal(QPoint(0, 0)), phone->size());
+        QRect menuRect = menu->geometry();
+        menuRect.setSize(menuRect.size().boundedTo(inside.size()));
+        menuRect.moveLeft(std::clamp(menuRect.left(), inside.left(), inside.right() + 1 - menuRect.width()));
+        menuRect.moveTop(std::clamp(menuRect.top(), inside.top(), inside.bottom() + 1 - menuRect.height()));
+        if (menuRect != menu->geometry())
+            menu->setGeometry(menuRect);
+        return false;
+    }
+};
+
+} // namespace
 
 PhoneWindow::PhoneWindow(QWidget *parent)
     : QWidget(parent)
@@ -34,6 +81,7 @@ PhoneWindow::PhoneWindow(QWidget *parent)
     if (!Application::shared().window())
         Application::shared().setWindow(this);
     connect(&Device::current(), &Device::orientationChanged, this, &PhoneWindow::updateInterfaceOrientation);
+    MenuPlacement::install();
 }
 
 PhoneWindow::~PhoneWindow()

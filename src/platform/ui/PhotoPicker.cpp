@@ -1,11 +1,11 @@
 #include "platform/ui/PhotoPicker.h"
 
 #include "platform/app/Log.h"
+#include "platform/ui/FileBrowser.h"
 #include "platform/ui/PhotoThumbnail.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -31,12 +31,6 @@ PhotoPicker::CameraCapture &cameraCapture()
 {
     static PhotoPicker::CameraCapture capture;
     return capture;
-}
-
-QStringList dialogFiles(QWidget *parent)
-{
-    return QFileDialog::getOpenFileNames(parent, QStringLiteral("Elegir fotos"), QString(),
-        QStringLiteral("Imágenes (*.jpg *.jpeg *.png *.heic *.bmp *.gif *.webp);;Todos los archivos (*)"));
 }
 
 QString limitMessage(int maximum)
@@ -136,9 +130,20 @@ void PhotoPicker::chooseFiles()
         showMessage(limitMessage(maximum_));
         return;
     }
-    const QStringList paths = fileChooser() ? fileChooser()(this) : dialogFiles(this);
-    if (!paths.isEmpty())
-        addFiles(paths);
+    if (fileChooser()) {
+        const QStringList paths = fileChooser()(this);
+        if (!paths.isEmpty())
+            addFiles(paths);
+        return;
+    }
+    auto *browser = new FileBrowser(FileBrowser::Mode::OpenMany, QStringLiteral("Elegir fotos"));
+    browser->setNameFilters(FileBrowser::imagePatterns());
+    QPointer<PhotoPicker> self(this);
+    if (!browser->show(this, [self](const QStringList &paths) {
+            if (self && !paths.isEmpty())
+                self->addFiles(paths);
+        }))
+        delete browser;
 }
 
 void PhotoPicker::takePhoto()

@@ -50,8 +50,8 @@ public:
     int count() const { return images_.size(); }
     int remaining() const { return qMax(0, maximum_ - images_.size()); }
 
-    // What a person does. chooseFiles() asks the file chooser (a file dialog unless a test seam
-    // is set) and adds what it answers; takePhoto() asks the camera, when there is one.
+    // What a person does. chooseFiles() asks the file chooser (the device's file browser unless a
+    // test seam is set) and adds what it answers; takePhoto() asks the camera, when there is one.
     void chooseFiles();
     void takePhoto();
     // Adds the files in order; answers how many were added.
@@ -74,7 +74,7 @@ public:
     static QImage loadImage(const QString &path, QString *error = nullptr);
     static QImage scaledDown(const QImage &image);
 
-    // Seams. The file chooser replaces the file dialog (tests answer paths without one). The
+    // Seams. The file chooser replaces the file browser (tests answer paths without one). The
     // camera capture is installed by whatever can reach a camera; without one the camera choice
     // is disabled and says so.
     static void setFileChooser(FileChooser chooser);

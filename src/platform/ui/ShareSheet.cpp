@@ -6,10 +6,10 @@
 #include "platform/app/UrlOpener.h"
 #include "platform/ui/AlertButton.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/FileBrowser.h"
 #include "platform/ui/Theme.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -212,25 +212,44 @@ void ShareSheet::choose(const QString &activityType)
 
 void ShareSheet::perform(const QString &activityType)
 {
+    if (activityType == activitySaveCopy) {
+        saveCopy();
+        return;
+    }
     bool completed = false;
-    if (activityType == activitySaveCopy)
-        completed = saveCopy();
-    else if (activityType == activityOpenWithDefault)
+    if (activityType == activityOpenWithDefault)
         completed = openWithDefault();
     qCDebug(lcUi) << "share sheet activity" << activityType << "completed" << completed;
     finish(completed);
 }
 
-bool ShareSheet::saveCopy()
+void ShareSheet::saveCopy()
 {
     const QString source = items_.value(0).toLocalFile();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(documents).filePath(QFileInfo(source).fileName());
-    QString target;
-    if (saveLocationProvider())
-        target = saveLocationProvider()(suggested);
-    else
-        target = QFileDialog::getSaveFileName(hostWindow(), titleOf(activitySaveCopy), suggested);
+    const QString name = QFileInfo(source).fileName();
+    if (saveLocationProvider()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        finish(copyTo(source, saveLocationProvider()(QDir(documents).filePath(name))));
+        return;
+    }
+    QWidget *over = sourceView_ ? sourceView_.data() : hostWindow();
+    auto *browser = new FileBrowser(FileBrowser::Mode::Save, QStringLiteral("Guardar una copia"));
+    browser->setFileName(name);
+    browser->setDefaultSuffix(QFileInfo(source).suffix());
+    QPointer<ShareSheet> self(this);
+    const bool shown = browser->show(over, [self, source](const QStringList &chosen) {
+        if (self)
+            self->finish(self->copyTo(source, chosen.value(0)));
+    });
+    if (!shown) {
+        delete browser;
+        finish(false);
+    }
+}
+
+bool ShareSheet::copyTo(const QString &source, const QString &target)
+{
+    qCDebug(lcUi) << "share sheet: save a copy" << (target.isEmpty() ? "cancelled" : "chosen");
     if (target.isEmpty())
         return false;
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())

@@ -21,8 +21,9 @@ class AlertButton;
 // "Cancelar". It is modal within its window, like the alert; a tap on the dimmed area cancels.
 //
 // The completion runs exactly once, always later from the event loop, with completed = true only
-// when the chosen activity really did its work: a cancelled save dialog, a failed copy or a file
-// the desktop could not open all report false (the failure is also shown to the person).
+// when the chosen activity really did its work: a cancelled save, a failed copy or a file the
+// desktop could not open all report false (the failure is also shown to the person). A copy is
+// saved through the device's file browser, inside the window, starting in the documents folder.
 // Excluded activity types are never offered. A sheet whose source view is destroyed goes away
 // without running the completion, since whoever asked for it is gone; so does the completion of an
 // activity already chosen when the source view goes.
@@ -72,8 +73,8 @@ public:
     // The sheet on top in window (any window when null), or null when none is shown.
     static ShareSheet *visible(QWidget *window = nullptr);
 
-    // Test seam for the save dialog: given the suggested path, answer the chosen one, or an empty
-    // text for a cancelled dialog.
+    // Test seam for the file browser of a save: given the suggested path, answer the chosen one, or
+    // an empty text for a cancelled save.
     static void setSaveLocationProvider(std::function<QString(const QString &suggestedPath)> provider);
     static void resetSaveLocationProvider();
 
@@ -90,7 +91,8 @@ private:
     void buildActivities();
     void choose(const QString &activityType);
     void perform(const QString &activityType);
-    bool saveCopy();
+    void saveCopy();
+    bool copyTo(const QString &source, const QString &target);
     bool openWithDefault();
     void finish(bool completed);
     void showFailure(const QString &description);

@@ -4,6 +4,7 @@
 #include "platform/app/Connectivity.h"
 #include "platform/app/Device.h"
 #include "platform/app/MainQueue.h"
+#include "platform/ui/KitAccessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +137,7 @@ protected:
 StatusBar::StatusBar(QWidget *parent)
     : QWidget(parent)
 {
+    KitAccessibility::install();
     setObjectName(QStringLiteral("statusBar"));
     setFixedHeight(portraitHeight);
 

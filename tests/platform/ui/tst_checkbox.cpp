@@ -64,6 +64,33 @@ private Q_SLOTS:
         box.setChecked(true);
         QVERIFY(iface->state().checked);
     }
+
+    // What a screen reader does to a box is a tap: whoever listens for taps hears it.
+    void screenReaderActionIsATap_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+    }
+    void screenReaderActionIsATap()
+    {
+        QFETCH(QString, action);
+        CheckBox box(QStringLiteral("Otro"));
+        QList<bool> taps;
+        connect(&box, &QAbstractButton::clicked, &box, [&taps](bool checked) { taps << checked; });
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&box);
+        QVERIFY(iface && iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(action));
+        iface->actionInterface()->doAction(action);
+        QTRY_COMPARE(taps, QList<bool> { true });
+        QVERIFY(box.isChecked() && iface->state().checked);
+        iface->actionInterface()->doAction(action);
+        QTRY_COMPARE(taps, (QList<bool> { true, false }));
+        box.setEnabled(false);
+        iface->actionInterface()->doAction(action);
+        QVERIFY(!box.isChecked());
+        QCOMPARE(taps.size(), 2);
+    }
 };
 
 NUV_TEST_MAIN(TestCheckBox)

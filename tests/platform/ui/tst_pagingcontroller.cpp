@@ -6,6 +6,7 @@
 #include "platform/ui/PhoneWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -192,6 +193,31 @@ private Q_SLOTS:
         pages[2]->setTitle(QStringLiteral("Empresas"));
         QCOMPARE(pager->menuItems().at(2)->text(), QStringLiteral("Empresas"));
         QVERIFY(pager->menuItems().at(2)->isChecked());
+    }
+
+    // A screen reader's toggle or press on a menu item turns the page as a tap does, not only the
+    // item's state.
+    void screenReaderTurnsPagesFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+    }
+    void screenReaderTurnsPagesFromTheMenu()
+    {
+        QFETCH(QString, action);
+        makePager(true);
+        const QList<QAbstractButton *> items = pager->menuItems();
+        for (int target : { 2, 0 }) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(items[target]);
+            QVERIFY(iface && iface->actionInterface());
+            QCOMPARE(iface->text(QAccessible::Name), items[target]->text());
+            iface->actionInterface()->doAction(action);
+            QTRY_COMPARE(pager->currentIndex(), target);
+            for (int i = 0; i < items.size(); ++i)
+                QCOMPARE(items[i]->isChecked(), i == target);
+            QVERIFY(iface->state().checked);
+        }
     }
 
     void replacingPagesLetsGoOfTheOldOnes()

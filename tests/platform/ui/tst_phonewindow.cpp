@@ -7,6 +7,7 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/StatusBar.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -158,6 +159,15 @@ private Q_SLOTS:
         QVERIFY(Connectivity::instance().airplaneMode());
         Connectivity::instance().setAirplaneMode(false);
         QVERIFY(!airplane->isChecked());
+        // A screen reader's toggle is the same switch.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(airplane);
+        QVERIFY(iface && iface->actionInterface());
+        QCOMPARE(iface->text(QAccessible::Name), QString("Modo avión"));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(Connectivity::instance().airplaneMode());
+        QVERIFY(iface->state().checked);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!Connectivity::instance().airplaneMode());
     }
 
     void statusBarShowsTheClocksTime()

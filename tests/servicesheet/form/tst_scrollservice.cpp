@@ -16,6 +16,7 @@
 #include "servicesheet/popovers/SimilarCompanyHint.h"
 #include "technician/TechnicianIdentity.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QListView>
 #include <QPushButton>
@@ -524,17 +525,45 @@ private Q_SLOTS:
         QCOMPARE(form->Inspeccion->text(), restored);
     }
 
+    // A screen reader's toggle or press on a box does what a finger's tap does.
+    void otroShowsItsTextAndBoxesAreKept_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("finger") << QString();
+        QTest::newRow("screen reader toggles") << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("screen reader presses") << QAccessibleActionInterface::pressAction();
+    }
     void otroShowsItsTextAndBoxesAreKept()
     {
+        QFETCH(QString, way);
+        const auto tap = [&way](CheckBox *box) {
+            if (way.isEmpty()) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                return;
+            }
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(iface && iface->actionInterface());
+            QVERIFY(iface->actionInterface()->actionNames().contains(way));
+            iface->actionInterface()->doAction(way);
+        };
         ScrollServiceViewController *form = openForm(*app);
         QVERIFY(form);
         QVERIFY(!form->OtroTexto->isVisibleTo(form));
-        QTest::mouseClick(form->Otro, Qt::LeftButton);
-        QVERIFY(form->Otro->isChecked());
+        tap(form->Otro);
+        QTRY_VERIFY(form->Otro->isChecked());
         QTRY_VERIFY(form->OtroTexto->isVisibleTo(form));
+        QTRY_COMPARE(form->OtroTexto->contentOpacity(), 1.0);
         QCOMPARE(InProgressSheet::readBool(InProgressSheet::Otro), true);
-        QTest::mouseClick(form->Otro, Qt::LeftButton);
+        for (CheckBox *box : { form->Preventivo, form->Correctivo, form->Diagnostico }) {
+            tap(box);
+            QTRY_VERIFY(box->isChecked());
+        }
+        // Each box is kept at once, as after a tap.
+        QCOMPARE(InProgressSheet::readBool(InProgressSheet::Preventivo), true);
+        QCOMPARE(InProgressSheet::readBool(InProgressSheet::Diagnostico), true);
+        tap(form->Otro);
         QTRY_VERIFY(!form->OtroTexto->isVisibleTo(form));
+        QVERIFY(!form->Otro->isChecked());
     }
 
     void otroTextoStaysShownWhileTheSheetIsEdited_data()

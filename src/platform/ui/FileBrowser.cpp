@@ -1,0 +1,559 @@
+#include "platform/ui/FileBrowser.h"
+
+#include "platform/ui/AlertButton.h"
+#include "platform/ui/SystemAlert.h"
+#include "platform/ui/Theme.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+constexpr int sideMargin = 10;
+constexpr int topMargin = 36;
+constexpr int panelMaxWidth = 480;
+constexpr int rowHeight = 44;
+constexpr int folderRole = Qt::UserRole + 1;
+
+QString existingOrHome(const QString &path)
+{
+    return QFileInfo(path).isDir() ? QDir(path).absolutePath() : QDir::homePath();
+}
+
+QString folderTitle(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? QDir::toNativeSeparators(path) : name;
+}
+
+QPushButton *placeButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QStringLiteral("fileBrowserPlace"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(Theme::font(Theme::captionSize + 2, QFont::DemiBold));
+    b->setMinimumHeight(32);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 16px;"
+                       " padding: 4px 12px; }"
+                       "QPushButton:pressed { background: %3; }")
+            .arg(Theme::accent().name(), Theme::accentTint().name(), Theme::line().name()));
+    return b;
+}
+
+} // namespace
+
+FileBrowser::FileBrowser(Mode mode, const QString &title, QWidget *parent)
+    : WindowOverlay(parent)
+    , mode_(mode)
+    , title_(title)
+{
+    setObjectName(QStringLiteral("fileBrowser"));
+    setAccessibleName(title);
+    build();
+    setDirectory(mode == Mode::Save ? documentsFolder() : picturesFolder());
+}
+
+FileBrowser::~FileBrowser() = default;
+
+QString FileBrowser::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && !QFileInfo(documents).isDir())
+        QDir().mkpath(documents);
+    return existingOrHome(documents);
+}
+
+QString FileBrowser::picturesFolder()
+{
+    return existingOrHome(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QStringList FileBrowser::imagePatterns()
+{
+    return { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+        QStringLiteral("*.heic"), QStringLiteral("*.bmp"), QStringLiteral("*.gif"),
+        QStringLiteral("*.webp") };
+}
+
+void FileBrowser::build()
+{
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("fileBrowserPanel"));
+    panel_->setStyleSheet(QStringLiteral(
+        "QFrame#fileBrowserPanel { background: %1; border-radius: 16px; }"
+        "QLabel { background: transparent; border: none; }"
+        "QListWidget { background: %1; border: none; outline: none; color: %2; }"
+        "QListWidget::item { border-bottom: 1px solid %3; padding-left: 4px; }"
+        "QListWidget::item:selected { background: %4; color: %2; }"
+        "QLineEdit#fileBrowserName { border: none; border-bottom: 2px solid %5; background: transparent;"
+        " padding: 4px 0; }")
+                              .arg(Theme::surface().name(), Theme::text().name(), Theme::background().name(),
+                                  Theme::accentTint().name(), Theme::accent().name()));
+
+    auto *column = new QVBoxLayout(panel_);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+
+    titleLabel_ = new QLabel(title_, panel_);
+    titleLabel_->setObjectName(QStringLiteral("fileBrowserTitle"));
+    titleLabel_->setAlignment(Qt::AlignHCenter);
+    titleLabel_->setFont(Theme::font(17, QFont::DemiBold));
+    column->addWidget(titleLabel_);
+
+    auto *where = new QHBoxLayout;
+    where->setSpacing(8);
+    auto *up = new QPushButton(QStringLiteral("‹ Subir"), panel_);
+    up->setObjectName(QStringLiteral("fileBrowserUp"));
+    up->setAccessibleName(QStringLiteral("Carpeta superior"));
+    up->setCursor(Qt::PointingHandCursor);
+    up->setFlat(true);
+    up->setFont(Theme::font(Theme::bodySize, QFont::DemiBold));
+    up->setMinimumHeight(rowHeight);
+    up->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")
+                          .arg(Theme::accent().name()));
+    connect(up, &QPushButton::clicked, this, &FileBrowser::goUp);
+    where->addWidget(up);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    folderLabel_ = new QLabel(panel_);
+    folderLabel_->setObjectName(QStringLiteral("fileBrowserFolder"));
+    folderLabel_->setFont(Theme::font(Theme::bodySize, QFont::DemiBold));
+    pathLabel_ = new QLabel(panel_);
+    pathLabel_->setObjectName(QStringLiteral("fileBrowserPath"));
+    pathLabel_->setFont(Theme::font(Theme::captionSize));
+    QPalette pal = pathLabel_->palette();
+    pal.setColor(QPalette::WindowText, Theme::secondaryText());
+    pathLabel_->setPalette(pal);
+    for (QLabel *label : { folderLabel_, pathLabel_ }) {
+        label->setTextFormat(Qt::PlainText);
+        label->setMinimumWidth(1);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        names->addWidget(label);
+    }
+    where->addLayout(names, 1);
+    column->addLayout(where);
+
+    auto *places = new QHBoxLayout;
+    places->setSpacing(6);
+    const QList<std::pair<QString, QString (*)()>> shortcuts {
+        { QStringLiteral("Documentos"), &FileBrowser::documentsFolder },
+        { QStringLiteral("Imágenes"), &FileBrowser::picturesFolder },
+        { QStringLiteral("Inicio"), &QDir::homePath },
+    };
+    for (const auto &[text, folderOf] : shortcuts) {
+        QPushButton *b = placeButton(text, panel_);
+        connect(b, &QPushButton::clicked, this, [this, folderOf = folderOf] { setDirectory(folderOf()); });
+        places->addWidget(b);
+    }
+    places->addStretch(1);
+    column->addLayout(places);
+
+    list_ = new QListWidget(panel_);
+    list_->setObjectName(QStringLiteral("fileBrowserList"));
+    list_->setFont(Theme::font(Theme::bodySize));
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFrameShape(QFrame::NoFrame);
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        // Opening a folder refills the list: not while the list is still handling the click.
+        const QString name = item->text();
+        QMetaObject::invokeMethod(
+            this, [this, name] { tapEntry(name); }, Qt::QueuedConnection);
+    });
+    column->addWidget(list_, 1);
+
+    if (mode_ == Mode::Save) {
+        auto *caption = new QLabel(QStringLiteral("NOMBRE DEL ARCHIVO"), panel_);
+        caption->setFont(Theme::font(Theme::captionSize, QFont::DemiBold));
+        caption->setPalette(pal);
+        column->addWidget(caption);
+        nameField_ = new QLineEdit(panel_);
+        nameField_->setObjectName(QStringLiteral("fileBrowserName"));
+        nameField_->setAccessibleName(QStringLiteral("Nombre del archivo"));
+        Theme::styleBorderlessField(nameField_);
+        nameField_->setMinimumHeight(rowHeight - 4);
+        connect(nameField_, &QLineEdit::textChanged, this, [this] {
+            showError({});
+            updateAcceptButton();
+        });
+        connect(nameField_, &QLineEdit::returnPressed, this, &FileBrowser::accept);
+        column->addWidget(nameField_);
+    }
+
+    errorLabel_ = new QLabel(panel_);
+    errorLabel_->setObjectName(QStringLiteral("fileBrowserError"));
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setTextFormat(Qt::PlainText);
+    errorLabel_->setFont(Theme::font(Theme::captionSize + 1));
+    QPalette errorPal = errorLabel_->palette();
+    errorPal.setColor(QPalette::WindowText, Theme::error());
+    errorLabel_->setPalette(errorPal);
+    errorLabel_->hide();
+    column->addWidget(errorLabel_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    cancelButton_ = new AlertButton(QStringLiteral("Cancelar"), 1, panel_);
+    cancelButton_->setObjectName(QStringLiteral("fileBrowserCancel"));
+    connect(cancelButton_, &QPushButton::clicked, this, &FileBrowser::cancel);
+    acceptButton_ = new AlertButton(acceptTitle(), 0, panel_);
+    acceptButton_->setObjectName(QStringLiteral("fileBrowserAccept"));
+    connect(acceptButton_, &QPushButton::clicked, this, &FileBrowser::accept);
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(acceptButton_);
+    column->addLayout(buttons);
+}
+
+QString FileBrowser::title() const
+{
+    return title_;
+}
+
+QWidget *FileBrowser::panel() const
+{
+    return panel_;
+}
+
+QString FileBrowser::acceptTitle() const
+{
+    switch (mode_) {
+    case Mode::Save:
+        return QStringLiteral("Guardar");
+    case Mode::OpenOne:
+        return QStringLiteral("Abrir");
+    case Mode::OpenMany:
+        return chosen_.isEmpty() ? QStringLiteral("Elegir")
+                                 : QStringLiteral("Elegir (%1)").arg(chosen_.size());
+    }
+    return {};
+}
+
+bool FileBrowser::setDirectory(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir() || !info.isReadable() || !QDir(path).isReadable()) {
+        showError(QStringLiteral("No se puede abrir la carpeta «%1».").arg(folderTitle(path)));
+        return false;
+    }
+    directory_ = QDir(path).absolutePath();
+    showError({});
+    refresh();
+    return true;
+}
+
+void FileBrowser::setFileName(const QString &name)
+{
+    if (nameField_)
+        nameField_->setText(name);
+}
+
+QString FileBrowser::fileName() const
+{
+    return nameField_ ? nameField_->text() : QString();
+}
+
+void FileBrowser::setNameFilters(const QStringList &patterns)
+{
+    nameFilters_ = patterns;
+    refresh();
+}
+
+void FileBrowser::refresh()
+{
+    if (directory_.isEmpty())
+        return;
+    folderLabel_->setText(folderTitle(directory_));
+    pathLabel_->setAccessibleName(QDir::toNativeSeparators(directory_));
+    elidePath();
+    list_->clear();
+    const QDir dir(directory_);
+    const QFileInfoList folders = dir.entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QFileInfoList files
+        = dir.entryInfoList(nameFilters_, QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const QFileInfo &info : folders) {
+        auto *item = new QListWidgetItem(folderIcon, info.fileName() + QLatin1Char('/'), list_);
+        item->setData(folderRole, true);
+        item->setSizeHint(QSize(0, rowHeight));
+    }
+    for (const QFileInfo &info : files) {
+        auto *item = new QListWidgetItem(fileIcon, info.fileName(), list_);
+        item->setData(folderRole, false);
+        item->setSizeHint(QSize(0, rowHeight));
+    }
+    if (list_->count() == 0) {
+        auto *empty = new QListWidgetItem(QStringLiteral("Esta carpeta está vacía."), list_);
+        empty->setFlags(Qt::NoItemFlags);
+        empty->setSizeHint(QSize(0, rowHeight));
+        empty->setForeground(Theme::secondaryText());
+    }
+    markChosen();
+}
+
+void FileBrowser::markChosen()
+{
+    const QDir dir(directory_);
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem *item = list_->item(i);
+        if (item->flags() == Qt::NoItemFlags || item->data(folderRole).toBool())
+            continue;
+        const bool chosen = chosen_.contains(dir.filePath(item->text()));
+        if (mode_ == Mode::OpenMany)
+            item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+        else if (mode_ == Mode::OpenOne)
+            item->setBackground(chosen ? QBrush(Theme::accentTint()) : QBrush());
+    }
+    updateAcceptButton();
+}
+
+QStringList FileBrowser::entryNames() const
+{
+    QStringList names;
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem *item = list_->item(i);
+        if (item->flags() != Qt::NoItemFlags)
+            names << item->text();
+    }
+    return names;
+}
+
+bool FileBrowser::tapEntry(const QString &name)
+{
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem *item = list_->item(i);
+        if (item->text() == name && item->flags() != Qt::NoItemFlags) {
+            rowActivated(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FileBrowser::rowActivated(QListWidgetItem *item)
+{
+    if (!item || item->flags() == Qt::NoItemFlags)
+        return;
+    const QString name = item->text();
+    if (item->data(folderRole).toBool()) {
+        setDirectory(QDir(directory_).filePath(name.chopped(1)));
+        return;
+    }
+    const QString path = QDir(directory_).filePath(name);
+    switch (mode_) {
+    case Mode::Save:
+        nameField_->setText(name);
+        break;
+    case Mode::OpenOne:
+        chosen_ = QStringList { path };
+        break;
+    case Mode::OpenMany:
+        if (!chosen_.removeOne(path))
+            chosen_ << path;
+        break;
+    }
+    showError({});
+    markChosen();
+}
+
+void FileBrowser::goUp()
+{
+    QDir dir(directory_);
+    if (dir.cdUp())
+        setDirectory(dir.absolutePath());
+}
+
+QStringList FileBrowser::chosenFiles() const
+{
+    return chosen_;
+}
+
+QString FileBrowser::errorText() const
+{
+    return errorLabel_->isHidden() ? QString() : errorLabel_->text();
+}
+
+void FileBrowser::showError(const QString &text)
+{
+    errorLabel_->setText(text);
+    errorLabel_->setVisible(!text.isEmpty());
+    placePanel();
+}
+
+void FileBrowser::updateAcceptButton()
+{
+    acceptButton_->setText(acceptTitle());
+    acceptButton_->setEnabled(mode_ == Mode::Save ? !fileName().trimmed().isEmpty() : !chosen_.isEmpty());
+}
+
+bool FileBrowser::accept()
+{
+    if (!isAttached() || finished_)
+        return false;
+    if (mode_ != Mode::Save) {
+        if (chosen_.isEmpty()) {
+            showError(QStringLiteral("Elige un archivo de la lista."));
+            return false;
+        }
+        finish(chosen_);
+        return true;
+    }
+    QString name = fileName().trimmed();
+    if (name.isEmpty()) {
+        showError(QStringLiteral("Escribe un nombre para el archivo."));
+        return false;
+    }
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        showError(QStringLiteral("El nombre no puede llevar «/» ni «\\»."));
+        return false;
+    }
+    if (name == QLatin1String(".") || name == QLatin1String("..")) {
+        showError(QStringLiteral("«%1» no puede ser el nombre de un archivo.").arg(name));
+        return false;
+    }
+    if (!defaultSuffix_.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + defaultSuffix_;
+    const QFileInfo folder(directory_);
+    if (!folder.isDir() || !folder.isWritable()) {
+        showError(
+            QStringLiteral("No se puede guardar en la carpeta «%1»: no tienes permiso para escribir en ella.")
+                .arg(folderTitle(directory_)));
+        return false;
+    }
+    const QString path = QDir(directory_).filePath(name);
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        showError(QStringLiteral("Ya hay una carpeta llamada «%1». Elige otro nombre.").arg(name));
+        return false;
+    }
+    if (target.exists()) {
+        confirmReplace(path);
+        return false;
+    }
+    finish({ path });
+    return true;
+}
+
+void FileBrowser::confirmReplace(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    auto *alert = new SystemAlert(QStringLiteral("¿Reemplazar el archivo?"),
+        QStringLiteral("Ya existe «%1» en «%2». Si lo reemplazas, se perderá su contenido.")
+            .arg(name, folderTitle(directory_)));
+    alert->addAction(QStringLiteral("Cancelar"), SystemAlert::ActionStyle::Cancel);
+    QPointer<FileBrowser> self(this);
+    alert->addAction(QStringLiteral("Reemplazar"), SystemAlert::ActionStyle::Destructive, [self, path] {
+        if (self)
+            self->finish({ path });
+    });
+    alert->show(panel_);
+}
+
+void FileBrowser::cancel()
+{
+    finish({});
+}
+
+bool FileBrowser::show(QWidget *anyWidgetInTheWindow, Completion completion, bool animated)
+{
+    if (isAttached() || finished_)
+        return false;
+    completion_ = std::move(completion);
+    if (!attach(anyWidgetInTheWindow, animated))
+        return false;
+    placePanel();
+    if (nameField_) {
+        nameField_->setFocus();
+        // The name without its extension is what a person usually changes.
+        const QString base = QFileInfo(nameField_->text()).completeBaseName();
+        nameField_->setSelection(0, base.size());
+    } else {
+        list_->setFocus();
+    }
+    return true;
+}
+
+FileBrowser *FileBrowser::visible(QWidget *window)
+{
+    return topmost<FileBrowser>(window);
+}
+
+void FileBrowser::finish(const QStringList &paths)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    Completion completion = std::move(completion_);
+    completion_ = {};
+    if (isAttached())
+        detach(true);
+    deleteLater();
+    if (completion)
+        completion(paths);
+}
+
+void FileBrowser::presenterDestroyed()
+{
+    detach(false);
+    finish({});
+}
+
+void FileBrowser::placePanel()
+{
+    const int w = std::min(panelMaxWidth, width() - 2 * sideMargin);
+    const int h = height() - topMargin - sideMargin;
+    if (w <= 0 || h <= 0)
+        return;
+    panel_->setGeometry((width() - w) / 2, topMargin, w, h);
+    panel_->layout()->activate();
+    elidePath();
+}
+
+void FileBrowser::elidePath()
+{
+    // A deep folder keeps its start and its end in view; the middle gives way.
+    const QString full = pathLabel_->accessibleName();
+    pathLabel_->setText(
+        pathLabel_->fontMetrics().elidedText(full, Qt::ElideMiddle, qMax(1, pathLabel_->width())));
+}
+
+void FileBrowser::resizeEvent(QResizeEvent *event)
+{
+    WindowOverlay::resizeEvent(event);
+    placePanel();
+}
+
+void FileBrowser::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(10, 16, 26, 115));
+}
+
+void FileBrowser::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    WindowOverlay::keyPressEvent(event);
+}
+
+} // namespace platform

@@ -1,0 +1,273 @@
+#include "NuvTest.h"
+
+#include "platform/app/FileOps.h"
+#include "platform/app/Paths.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/FileBrowser.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/PhotoPicker.h"
+#include "platform/ui/ShareSheet.h"
+#include "platform/ui/SystemAlert.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <memory>
+
+using platform::FileBrowser;
+using platform::ShareSheet;
+
+namespace {
+
+const QString saveTitle = QStringLiteral("Guardar una copia…");
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contents);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every text a person can read on the browser: labels, buttons, the name field
+// and the list rows.
+QStringList visibleTexts(FileBrowser *browser)
+{
+    QStringList texts;
+    for (QLabel *label : browser->findChildren<QLabel *>())
+        if (label->isVisibleTo(browser) && !label->text().isEmpty())
+            texts << label->text();
+    for (QAbstractButton *button : browser->findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(browser))
+            texts << button->text();
+    return texts;
+}
+
+// Inside the window's own area, in the window's coordinates.
+QRect rectInWindow(QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+class TestFileBrowser : public QObject
+{
+    Q_OBJECT
+
+    QString home;
+    QString documents;
+    std::unique_ptr<platform::PhoneWindow> window;
+    QPushButton *sendButton = nullptr;
+    QList<bool> reports;
+
+    QUrl makeSheet(const QByteArray &contents = "%PDF-1.4 folio 7")
+    {
+        const QString path = platform::Paths::documentsDir() + QStringLiteral("/NUV_7-3-2019_9-5.pdf");
+        writeFile(path, contents);
+        return QUrl::fromLocalFile(path);
+    }
+
+    FileBrowser *openSaveCopy(const QUrl &item)
+    {
+        ShareSheet *sheet = ShareSheet::present(
+            { item }, {}, sendButton, [this](bool completed) { reports << completed; }, false);
+        if (!sheet || !sheet->pressActivity(saveTitle))
+            return nullptr;
+        // The sheet leaves the screen first; the browser comes up from the event
+        // loop.
+        for (int spins = 0; spins < 50 && !FileBrowser::visible(window.get()); ++spins)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return FileBrowser::visible(window.get());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A home of its own: the documents folder is the person's, not the
+        // application's data.
+        home = nuvtest::freshDataDir(QStringLiteral("home"));
+        qputenv("HOME", home.toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        nuvtest::freshDataDir();
+        documents = home + QStringLiteral("/Documents");
+    }
+
+    void init()
+    {
+        QDir(documents).removeRecursively();
+        window = std::make_unique<platform::PhoneWindow>();
+        sendButton = new QPushButton(QStringLiteral("Enviar"), window->contentArea());
+        window->show();
+        reports.clear();
+    }
+
+    void cleanup()
+    {
+        ShareSheet::resetSaveLocationProvider();
+        platform::FileOps::resetFailures();
+        window.reset();
+    }
+
+    // The save of a copy is a sheet of the phone window, in Spanish, at the
+    // documents folder.
+    void saveCopyOpensInsideTheWindowInSpanish()
+    {
+        FileBrowser *browser = openSaveCopy(makeSheet());
+        QVERIFY(browser);
+        QCOMPARE(browser->window(), window.get());
+        QVERIFY(!browser->isWindow());
+        QVERIFY(QRect(QPoint(0, 0), window->size()).contains(rectInWindow(browser->panel())));
+        QCOMPARE(browser->directory(), QDir(documents).absolutePath());
+        QCOMPARE(browser->fileName(), QStringLiteral("NUV_7-3-2019_9-5.pdf"));
+
+        const QStringList texts = visibleTexts(browser);
+        for (const QString &expected :
+            { QStringLiteral("Guardar una copia"), QStringLiteral("Documents"),
+                QStringLiteral("NOMBRE DEL ARCHIVO"), QStringLiteral("Cancelar"), QStringLiteral("Guardar") })
+            QVERIFY2(texts.contains(expected), qPrintable(expected));
+        for (const QString &english : { QStringLiteral("Look in"), QStringLiteral("File name"),
+                 QStringLiteral("Save"), QStringLiteral("Cancel") })
+            QVERIFY2(!texts.contains(english), qPrintable(english));
+
+        QVERIFY(browser->accept());
+        QTRY_COMPARE(reports, QList<bool> { true });
+        QCOMPARE(
+            readAll(documents + QStringLiteral("/NUV_7-3-2019_9-5.pdf")), QByteArray("%PDF-1.4 folio 7"));
+    }
+
+    void movesThroughFolders()
+    {
+        writeFile(documents + QStringLiteral("/Clientes/Acme/leeme.txt"), "x");
+        writeFile(documents + QStringLiteral("/informe.pdf"), "viejo");
+        FileBrowser *browser = openSaveCopy(makeSheet());
+        QVERIFY(browser);
+        QCOMPARE(browser->entryNames(),
+            (QStringList { QStringLiteral("Clientes/"), QStringLiteral("informe.pdf") }));
+        QVERIFY(browser->tapEntry(QStringLiteral("Clientes/")));
+        QVERIFY(browser->tapEntry(QStringLiteral("Acme/")));
+        QCOMPARE(browser->directory(), documents + QStringLiteral("/Clientes/Acme"));
+        browser->goUp();
+        QCOMPARE(browser->directory(), documents + QStringLiteral("/Clientes"));
+        browser->findChild<QLineEdit *>(QStringLiteral("fileBrowserName"))
+            ->setText(QStringLiteral("Acme marzo"));
+        QVERIFY(browser->accept());
+        QTRY_COMPARE(reports, QList<bool> { true });
+        // The extension comes with the copy when the name is typed without one.
+        QCOMPARE(
+            readAll(documents + QStringLiteral("/Clientes/Acme marzo.pdf")), QByteArray("%PDF-1.4 folio 7"));
+    }
+
+    void replacingAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<bool>>("expectedReports");
+        QTest::newRow("replace") << QStringLiteral("Reemplazar") << QByteArray("%PDF-1.4 folio 7")
+                                 << QList<bool> { true };
+        QTest::newRow("keep the old file")
+            << QStringLiteral("Cancelar") << QByteArray("viejo") << QList<bool>();
+    }
+    void replacingAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<bool>, expectedReports);
+        writeFile(documents + QStringLiteral("/informe.pdf"), "viejo");
+        FileBrowser *browser = openSaveCopy(makeSheet());
+        QVERIFY(browser);
+        QVERIFY(browser->tapEntry(QStringLiteral("informe.pdf")));
+        QCOMPARE(browser->fileName(), QStringLiteral("informe.pdf"));
+        QVERIFY(!browser->accept());
+        platform::SystemAlert *ask = platform::SystemAlert::visible(window.get());
+        QVERIFY(ask);
+        QCOMPARE(ask->title(), QStringLiteral("¿Reemplazar el archivo?"));
+        QCOMPARE(ask->message(),
+            QStringLiteral("Ya existe «informe.pdf» en «Documents». Si lo "
+                           "reemplazas, se perderá su contenido."));
+        QCOMPARE(
+            ask->actionTitles(), (QStringList { QStringLiteral("Cancelar"), QStringLiteral("Reemplazar") }));
+        QVERIFY(ask->pressButton(answer));
+        QTRY_COMPARE(reports, expectedReports);
+        QCOMPARE(readAll(documents + QStringLiteral("/informe.pdf")), stored);
+        // Kept the old file: the browser stays open for another name.
+        QCOMPARE(FileBrowser::visible(window.get()) != nullptr, expectedReports.isEmpty());
+        if (auto *still = FileBrowser::visible(window.get())) {
+            still->cancel();
+            QTRY_COMPARE(reports, QList<bool> { false });
+        }
+    }
+
+    void badNamesAndFoldersSayWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QStringLiteral("   ")
+                               << QStringLiteral("Escribe un nombre para el archivo.");
+        QTest::newRow("slash") << QStringLiteral("a/b.pdf")
+                               << QStringLiteral("El nombre no puede llevar «/» ni «\\».");
+        QTest::newRow("dots") << QStringLiteral("..")
+                              << QStringLiteral("«..» no puede ser el nombre de un archivo.");
+        QTest::newRow("a folder of that name") << QStringLiteral(
+            "Clientes") << QStringLiteral("Ya hay una carpeta llamada «Clientes.pdf». Elige otro nombre.");
+    }
+    void badNamesAndFoldersSayWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QDir().mkpath(documents + QStringLiteral("/Clientes.pdf"));
+        FileBrowser *browser = openSaveCopy(makeSheet());
+        QVERIFY(browser);
+        browser->findChild<QLineEdit *>(QStringLiteral("fileBrowserName"))->setText(name);
+        QVERIFY(!browser->accept());
+        QCOMPARE(browser->errorText(), message);
+        QVERIFY(browser->findChild<QLabel *>(QStringLiteral("fileBrowserError"))->isVisible());
+        QCOMPARE(FileBrowser::visible(window.get()), browser);
+        browser->cancel();
+        QTRY_COMPARE(reports, QList<bool> { false });
+    }
+
+    // The photo picker opens the same browser and gets every ticked picture.
+    void photoPickerChoosesInsideTheWindow()
+    {
+        const QString pictures = home + QStringLiteral("/Pictures");
+        QDir().mkpath(pictures);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(pictures + QStringLiteral("/equipo.png")));
+        QVERIFY(image.save(pictures + QStringLiteral("/placa.JPG")));
+        writeFile(pictures + QStringLiteral("/notas.txt"), "no es foto");
+
+        auto *picker = new platform::PhotoPicker(window->contentArea());
+        picker->resize(window->contentArea()->size());
+        picker->show();
+        picker->chooseFiles();
+        FileBrowser *browser = FileBrowser::visible(window.get());
+        QVERIFY(browser);
+        QCOMPARE(browser->title(), QStringLiteral("Elegir fotos"));
+        QCOMPARE(browser->directory(), pictures);
+        QCOMPARE(browser->entryNames(),
+            (QStringList { QStringLiteral("equipo.png"), QStringLiteral("placa.JPG") }));
+        QVERIFY(browser->tapEntry(QStringLiteral("equipo.png")));
+        QVERIFY(browser->tapEntry(QStringLiteral("placa.JPG")));
+        QCOMPARE(browser->acceptTitle(), QStringLiteral("Elegir (2)"));
+        QVERIFY(browser->accept());
+        QTRY_COMPARE(picker->images().size(), 2);
+        QVERIFY(QDir(pictures).removeRecursively());
+    }
+};
+
+NUV_TEST_MAIN(TestFileBrowser)
+#include "tst_filebrowser.moc"
