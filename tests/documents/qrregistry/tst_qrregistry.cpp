@@ -35,7 +35,7 @@ const QString webLabel = QStringLiteral("https://etiquetas.example/eq/77?a=1#x")
 // A 400-character web address whose escaped form alone would be longer than a key may be.
 QString longWebLabel()
 {
-    QString address = QStringLiteral("https://etiquetas.example/equipos/registro?id=77&ruta=");
+    QString address = QStringLiteral("https://etiquetas.example/eq");
     while (address.size() < 400)
         address += QStringLiteral("/a.b");
     return address.left(400);
@@ -220,6 +220,7 @@ private Q_SLOTS:
         // The label as printed; a label too long for its key shows its start.
         QCOMPARE(screen->codeLabel->text(), qrCodeFromKey(key));
         QVERIFY(label.startsWith(screen->codeLabel->text().remove(QStringLiteral("…"))));
+        QCOMPARE(screen->codeLabel->text().endsWith(QStringLiteral("…")), label.size() >= 400);
         QVERIFY(screen->AsociarBtn->isHidden());
         r.choose(screen, QStringLiteral("A.B"), serial);
         QTest::mouseClick(screen->AsociarBtn, Qt::LeftButton);

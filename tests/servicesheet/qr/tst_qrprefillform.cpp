@@ -123,36 +123,35 @@ private Q_SLOTS:
         QCOMPARE(stored(InProgressSheet::Falla), QStringLiteral("No enciende"));
     }
 
-    // Offline the screen says that it waits; once the connection is back the form is filled as if
-    // it had been online.
-    void offlineTheScreenWaitsWithAWord()
+    // Offline the screen says that it waits. A technician who waits gets the form filled once the
+    // connection is back, as if online. One who leaves the QR screen first (late: the answer would
+    // come after the form is shown again) and goes on by hand gets nothing of the label: the answer
+    // is dropped, nothing reaches the form or the store, and the next save keeps what was typed.
+    void offlineTheLookupWaitsOnItsScreen_data()
     {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("the technician waits") << false;
+        QTest::newRow("the technician leaves first") << true;
+    }
+    void offlineTheLookupWaitsOnItsScreen()
+    {
+        QFETCH(bool, leave);
         QRLoadInfoViewController *screen = openQrScreen();
         QVERIFY(screen);
         Connectivity::instance().setAirplaneMode(true);
         screen->cameraPane()->session()->feedFrame(nuvtest::labelImage(QStringLiteral("EQ-77")));
         QTRY_COMPARE(screen->cameraPane()->statusText(), offlineText);
         QVERIFY(screen->isVisible());
+        QCOMPARE(QrPrefill::inFlight(), 1);
         QCOMPARE(flag(InProgressSheet::QrScanData), QStringLiteral("<absent>"));
         QCOMPARE(stored(InProgressSheet::Marca), QStringLiteral("<absent>"));
-
-        Connectivity::instance().setAirplaneMode(false);
-        QVERIFY(backAtForm());
-        QCOMPARE(labelFields(form), filledFromLabel);
-        QCOMPARE(flag(InProgressSheet::QrScanData), QStringLiteral("<absent>"));
-    }
-
-    // Late: the technician leaves the QR screen before the answer and goes on by hand. The answer
-    // that would come with the connection is dropped: nothing reaches the form or the store, and
-    // what was typed is what the next save keeps.
-    void aLookupLeftBehindNeverWritesIntoTheSheet()
-    {
-        QRLoadInfoViewController *screen = openQrScreen();
-        QVERIFY(screen);
-        Connectivity::instance().setAirplaneMode(true);
-        screen->cameraPane()->session()->feedFrame(nuvtest::labelImage(QStringLiteral("EQ-77")));
-        QTRY_COMPARE(screen->cameraPane()->statusText(), offlineText);
-        QCOMPARE(QrPrefill::inFlight(), 1);
+        if (!leave) {
+            Connectivity::instance().setAirplaneMode(false);
+            QVERIFY(backAtForm());
+            QCOMPARE(labelFields(form), filledFromLabel);
+            QCOMPARE(flag(InProgressSheet::QrScanData), QStringLiteral("<absent>"));
+            return;
+        }
         press(screen, "closeButton");
         QVERIFY(backAtForm());
         QCOMPARE(QrPrefill::inFlight(), 0);
