@@ -40,6 +40,13 @@ QrCameraPane::QrCameraPane(QWidget *parent)
     hint_->setStyleSheet(QStringLiteral("color: white; font-size: 15px; background: rgba(0,0,0,0.45);"
                                         " border-radius: 12px; padding: 8px 12px;"));
 
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("qrStatus"));
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setWordWrap(true);
+    status_->setStyleSheet(hint_->styleSheet());
+    status_->hide();
+
     noCamera_ = new QLabel(
         QStringLiteral("Este dispositivo no tiene cámara.\nPuedes leer la etiqueta desde una foto."), this);
     noCamera_->setObjectName(QStringLiteral("noCameraLabel"));
@@ -109,6 +116,42 @@ void QrCameraPane::stop()
 {
     if (session_ && session_->isRunning())
         session_->stop();
+}
+
+void QrCameraPane::showStatus(const QString &text)
+{
+    stop();
+    done_ = true;
+    status_->setText(text);
+    status_->show();
+    status_->raise();
+    imageButton_->hide();
+    placeChildren();
+}
+
+QString QrCameraPane::statusText() const
+{
+    return status_->isHidden() ? QString() : status_->text();
+}
+
+void QrCameraPane::readAgain()
+{
+    status_->hide();
+    imageButton_->show();
+    done_ = false;
+    start();
+}
+
+void QrCameraPane::showProblem(const QString &title, const QString &description, const QString &imageName)
+{
+    stop();
+    done_ = true;
+    status_->hide();
+    QPointer<QrCameraPane> pane(this);
+    showAlert(this, title, description, imageName, { { QStringLiteral("Ok"), [pane] {
+                                                          if (pane)
+                                                              pane->readAgain();
+                                                      } } });
 }
 
 void QrCameraPane::didOutputMetadataObjects(QrCaptureSession *, const QList<MachineReadableCode> &codes)
@@ -181,6 +224,9 @@ void QrCameraPane::placeChildren()
     hint_->adjustSize();
     hint_->move((width() - hintWidth) / 2, frame_->y() - hint_->height() - 20);
     noCamera_->setGeometry(24, height() / 2 - 80, width() - 48, 100);
+    status_->setFixedWidth(hintWidth);
+    status_->adjustSize();
+    status_->move((width() - hintWidth) / 2, height() - status_->height() - 48);
     imageButton_->adjustSize();
     const int buttonWidth = qMax(imageButton_->sizeHint().width(), 240);
     imageButton_->setGeometry((width() - buttonWidth) / 2, height() - 46 - 48, buttonWidth, 46);

@@ -18,7 +18,9 @@ class QrPreviewView;
 // that reads a label from a picture file instead (a desktop has no camera; a technician can open
 // a photo of the label). Without a camera the pane says so in place of the picture. A read gives
 // the vibration and codeRead() with the label's text once; a frame whose code carries no text, or
-// empty text, is passed over and the camera goes on.
+// empty text, is passed over and the camera goes on. While the screen looks the label up the pane
+// says so in place of the hint; a lookup that ends without a result is told in an alert, after
+// which the pane reads again.
 class QrCameraPane : public QWidget, public platform::QrMetadataDelegate
 {
     Q_OBJECT
@@ -39,6 +41,15 @@ public:
     void readFromImageFile();
     QPushButton *imageButton() const { return imageButton_; }
 
+    // The label read is being looked up: the text says so, and nothing more is read meanwhile.
+    void showStatus(const QString &text);
+    // The status shown now; empty while the pane reads.
+    QString statusText() const;
+    // Reads again: the hint and the picture button come back and the camera runs.
+    void readAgain();
+    // Tells the person why the label read led nowhere; the pane reads again once the alert closes.
+    void showProblem(const QString &title, const QString &description, const QString &imageName);
+
     void didOutputMetadataObjects(
         platform::QrCaptureSession *session, const QList<platform::MachineReadableCode> &codes) override;
 
@@ -57,6 +68,7 @@ private:
     platform::QrPreviewView *preview_ = nullptr;
     QLabel *hint_ = nullptr;
     QLabel *noCamera_ = nullptr;
+    QLabel *status_ = nullptr;
     QWidget *frame_ = nullptr;
     QPushButton *imageButton_ = nullptr;
     bool hasCamera_ = false;

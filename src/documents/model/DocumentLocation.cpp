@@ -2,6 +2,7 @@
 
 #include "platform/app/FileOps.h"
 #include "platform/app/Paths.h"
+#include "servicesheet/model/EmpresaKey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -54,6 +55,21 @@ QStringList storagePathCandidates(
             }
             add(company);
         }
+    }
+    return paths;
+}
+
+QStringList storagePathCandidates(const QString &storagePath)
+{
+    // A company name and a serial number never hold "/" (they are database keys), so the path's
+    // last two parts are the serial number and the file name.
+    const QStringList parts = storagePath.split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return { storagePath };
+    QStringList paths { storagePath };
+    for (const QString &path : storagePathCandidates(empresaKey(parts.at(0)), parts.at(1), parts.at(2))) {
+        if (!paths.contains(path))
+            paths.append(path);
     }
     return paths;
 }

@@ -15,6 +15,10 @@
 // ":" only, each mixed reading. No duplicates; a key without ":" gives one path.
 QStringList storagePathCandidates(
     const QString &companyKey, const QString &serialNumber, const QString &fileName);
+// The same for a document handed over as one storage path (company/serial/file name, as the QR
+// service list and the pending list do): that path first, then every other reading of its
+// company's key, so the document is found whichever reading of the name the opener had.
+QStringList storagePathCandidates(const QString &storagePath);
 
 // The local copy of the stored document at storagePath, in the private temporary folder: a folder
 // of its own per stored path (so two documents never share a copy) holding a file named after the

@@ -13,6 +13,7 @@
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
 #include "servicesheet/model/EmpresaKey.h"
+#include "servicesheet/model/FormLookup.h"
 #include "shell/OrientationLock.h"
 
 #include <QGridLayout>
@@ -163,19 +164,16 @@ void QrRegisterViewController::viewDidLoad()
     BuscarEmpresa->onListWillHide([this] { companyCheck(); });
     NSerieDropDw->onOptionSelected([this](const QString &text, int, int) { serialChosen(text); });
 
-    // The offered companies follow the database while the screen is open.
-    Database::database()
-        .reference()
-        .child(QStringLiteral("Servicio"))
-        .observe(this, [this](const DataSnapshot &all) {
-            if (all.childrenCount() == 0)
-                return;
-            Empresas.clear();
-            for (const QString &key : all.childKeys())
-                Empresas << empresaKeyForDisplay(key);
-            BuscarEmpresa->setOptionArray(Empresas);
-            BuscarEmpresa->setEnabled(true);
-        });
+    // The offered companies follow the database while the screen is open, read as the form reads
+    // them: the keys only, never the companies' equipment and services.
+    auto *companies = new FormLookup(Database::database().reference(), this);
+    companies->observeCompanies([this](const QStringList &shown) {
+        if (shown.isEmpty())
+            return;
+        Empresas = shown;
+        BuscarEmpresa->setOptionArray(Empresas);
+        BuscarEmpresa->setEnabled(true);
+    });
 }
 
 void QrRegisterViewController::viewDidAppear(bool)

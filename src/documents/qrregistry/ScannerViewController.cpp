@@ -4,8 +4,7 @@
 #include "common/ScreenStyle.h"
 #include "common/ShowAlert.h"
 #include "documents/DocumentScreens.h"
-#include "documents/model/QrCodeKey.h"
-#include "documents/model/QrLink.h"
+#include "documents/model/QrLabelLookup.h"
 #include "documents/qrregistry/QrViewTableController.h"
 #include "platform/app/Log.h"
 #include "platform/cloud/Database.h"
@@ -19,7 +18,6 @@
 #include <QPushButton>
 
 using platform::cloud::Database;
-using platform::cloud::DataSnapshot;
 
 ScannerViewController::ScannerViewController(QWidget *parent)
     : ViewController(parent)
@@ -53,6 +51,9 @@ void ScannerViewController::viewWillAppear(bool)
 void ScannerViewController::viewWillDisappear(bool)
 {
     pane_->stop();
+    // A label still being looked up when the scanner goes decides nothing any more.
+    delete lookup_;
+    lookup_ = nullptr;
 }
 
 void ScannerViewController::ButtonDismiss()
@@ -62,29 +63,28 @@ void ScannerViewController::ButtonDismiss()
 
 void ScannerViewController::lookUp(const QString &code)
 {
-    const QString key = qrCodeKey(code);
-    if (key.isEmpty())
-        return;
-    // One read decides: a later change under the links never runs the decision again.
-    Database::database()
-        .reference()
-        .child(QStringLiteral("QRDatabase"))
-        .childKey(key)
-        .observeSingleEvent(
-            this,
-            [this, key](const DataSnapshot &snapshot) {
-                if (!snapshot.exists()) {
-                    unknown(key);
-                    return;
-                }
-                if (const std::optional<QrLink> link = QrLink::fromValue(snapshot.value()))
-                    known(link->empresa, link->serialNum);
-                else
-                    qCWarning(lcDocs) << "QR link without company or serial number:" << key;
-            },
-            [](const platform::cloud::CloudError &error) {
-                qCWarning(lcDocs) << "QR lookup failed:" << error.message;
-            });
+    // One read decides: a later change under the links never runs the decision again. The read
+    // belongs to this visit: closing the scanner drops it.
+    delete lookup_;
+    lookup_ = new QObject(this);
+    pane_->showStatus(qrLabelWaitingText(Database::database().isConnected()));
+    lookUpQrLabel(code, lookup_, [this](const QrLabelAnswer &answer) {
+        lookup_->deleteLater();
+        lookup_ = nullptr;
+        switch (answer.kind) {
+        case QrLabelAnswer::Kind::Known:
+            known(answer.link.empresa, answer.link.serialNum);
+            return;
+        case QrLabelAnswer::Kind::Unknown:
+            unknown(answer.codeKey);
+            return;
+        case QrLabelAnswer::Kind::Incomplete:
+        case QrLabelAnswer::Kind::Failed:
+            break;
+        }
+        const QrLabelProblem problem = *qrLabelProblem(answer.kind);
+        pane_->showProblem(problem.title, problem.description, problem.imageName);
+    });
 }
 
 void ScannerViewController::known(const QString &empresa, const QString &serial)

@@ -42,4 +42,6 @@ private:
 
     QrCameraPane *pane_ = nullptr;
     QWidget *blur_ = nullptr;
+    // Owns the lookup under way; deleting it drops the lookup's answer.
+    QObject *lookup_ = nullptr;
 };

@@ -103,7 +103,8 @@ void HistorialViewerViewController::viewDidLoad()
     showStatus(selectText);
     if (PDFSegue) {
         qCDebug(lcDocs).noquote() << pathPDF;
-        requestDocument({ pathPDF }, notSyncedText);
+        // The opener hands one path; the document is looked for as the history looks for it.
+        requestDocument(storagePathCandidates(pathPDF), notSyncedText);
     }
 }
 

@@ -449,12 +449,21 @@ void ServicioViewController::NewService()
             QStringLiteral("problem"), { closingAction(QStringLiteral("Entendido")) });
         return;
     }
-    // A second press while the connection is being read would open the form twice.
-    if (gateWaiting_)
+    // A second press while the connection is being read, or while the form is already coming in
+    // over this screen, would open the form twice.
+    if (gateWaiting_ || formOnItsWay())
         return;
     gateWaiting_ = true;
     ref.child(QStringLiteral(".info/connected"))
         .observeSingleEvent(this, [this](const DataSnapshot &snapshot) { gateOnConnection(snapshot); });
+}
+
+bool ServicioViewController::formOnItsWay() const
+{
+    if (presentedViewController())
+        return true;
+    const platform::NavigationController *nav = navigationController();
+    return nav && nav->topViewController() != this;
 }
 
 void ServicioViewController::gateOnConnection(const DataSnapshot &snapshot)

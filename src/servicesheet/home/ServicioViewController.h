@@ -87,6 +87,8 @@ private:
     void slideFan(int direction, qreal alpha);
     void setRotation(qreal degrees);
     void placeFan();
+    // A screen (the form) stands or is coming in over this one.
+    bool formOnItsWay() const;
     void gateOnConnection(const platform::cloud::DataSnapshot &snapshot);
     void askRecovery();
 

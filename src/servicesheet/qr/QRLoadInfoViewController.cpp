@@ -3,6 +3,7 @@
 #include "common/QrCameraPane.h"
 #include "common/ScreenStyle.h"
 #include "platform/app/Log.h"
+#include "platform/cloud/Database.h"
 #include "servicesheet/qr/QrPrefill.h"
 
 #include <QKeyEvent>
@@ -41,12 +42,26 @@ void QRLoadInfoViewController::viewWillAppear(bool)
 void QRLoadInfoViewController::viewWillDisappear(bool)
 {
     pane_->stop();
+    // Leaving before the answer drops the lookup: an answer arriving later (the connection back,
+    // another sheet begun meanwhile) must never write into whatever sheet is in progress then.
+    delete prefill_;
 }
 
 void QRLoadInfoViewController::handleCode(const QString &code)
 {
-    QrPrefill::start(code);
-    dismiss(true);
+    delete prefill_;
+    prefill_ = QrPrefill::start(code, this);
+    pane_->showStatus(qrLabelWaitingText(platform::cloud::Database::database().isConnected()));
+    connect(prefill_, &QrPrefill::finished, this, [this](QrPrefill::Outcome outcome) {
+        const std::optional<QrLabelProblem> problem = prefill_ ? prefill_->problem() : std::nullopt;
+        prefill_ = nullptr;
+        if (outcome == QrPrefill::Outcome::Problem && problem) {
+            pane_->showProblem(problem->title, problem->description, problem->imageName);
+            return;
+        }
+        // The form, shown again, takes over what was stored.
+        dismiss(true);
+    });
 }
 
 void QRLoadInfoViewController::resizeEvent(QResizeEvent *event)

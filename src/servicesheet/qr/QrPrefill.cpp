@@ -1,14 +1,11 @@
 #include "servicesheet/qr/QrPrefill.h"
 
-#include "documents/model/QrCodeKey.h"
 #include "platform/app/Log.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/DatabaseReference.h"
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/EmpresaKey.h"
 #include "servicesheet/model/InProgressSheet.h"
-
-#include <QCoreApplication>
 
 using platform::cloud::Database;
 using platform::cloud::DataSnapshot;
@@ -45,42 +42,42 @@ QrPrefill::QrPrefill(QObject *parent)
     ++running();
 }
 
+QrPrefill::~QrPrefill()
+{
+    if (!finished_) {
+        qCDebug(lcSheet) << "QR lookup dropped before it answered";
+        --running();
+    }
+}
+
 int QrPrefill::inFlight()
 {
     return running();
 }
 
-QrPrefill *QrPrefill::start(const QString &code)
+QrPrefill *QrPrefill::start(const QString &code, QObject *owner)
 {
-    auto *job = new QrPrefill(QCoreApplication::instance());
-    job->lookUpLink(code);
+    auto *job = new QrPrefill(owner);
+    lookUpQrLabel(code, job, [job](const QrLabelAnswer &answer) { job->linkFound(answer); });
     return job;
 }
 
-void QrPrefill::lookUpLink(const QString &code)
+void QrPrefill::linkFound(const QrLabelAnswer &answer)
 {
-    const QString key = qrCodeKey(code);
-    if (key.isEmpty()) {
-        done(false);
+    switch (answer.kind) {
+    case QrLabelAnswer::Kind::Known:
+        lookUpCompany(answer.link.empresa, answer.link.serialNum);
+        return;
+    case QrLabelAnswer::Kind::Unknown:
+        qCDebug(lcSheet) << "No existe";
+        done(Outcome::Unknown);
+        return;
+    case QrLabelAnswer::Kind::Incomplete:
+    case QrLabelAnswer::Kind::Failed:
+        problem_ = qrLabelProblem(answer.kind);
+        done(Outcome::Problem);
         return;
     }
-    Database::database()
-        .reference()
-        .child(QStringLiteral("QRDatabase"))
-        .childKey(key)
-        .observeSingleEvent(
-            this,
-            [this](const DataSnapshot &link) {
-                const QString empresa = textAt(link, QStringLiteral("Empresa"));
-                const QString serial = textAt(link, QStringLiteral("SerialNum"));
-                if (!link.isMap() || empresa.isEmpty() || serial.isEmpty()) {
-                    qCDebug(lcSheet) << "No existe";
-                    done(false);
-                    return;
-                }
-                lookUpCompany(empresa, serial);
-            },
-            [this](const platform::cloud::CloudError &) { done(false); });
 }
 
 void QrPrefill::lookUpCompany(const QString &empresa, const QString &serial)
@@ -112,14 +109,19 @@ void QrPrefill::lookUpCompany(const QString &empresa, const QString &serial)
                     store(InProgressSheet::Equipo, textAt(equipment, QStringLiteral("Equipo")));
                 }
                 platform::UserDefaults::standard().setValue(InProgressSheet::QrScanData, true);
-                done(true);
+                done(Outcome::Stored);
             },
-            [this](const platform::cloud::CloudError &) { done(false); });
+            [this](const platform::cloud::CloudError &error) {
+                qCWarning(lcSheet) << "company of the QR label not read:" << error.message;
+                problem_ = qrLabelReadFailed();
+                done(Outcome::Problem);
+            });
 }
 
-void QrPrefill::done(bool stored)
+void QrPrefill::done(Outcome outcome)
 {
+    finished_ = true;
     --running();
-    Q_EMIT finished(stored);
+    Q_EMIT finished(outcome);
     deleteLater();
 }

@@ -37,6 +37,24 @@ private Q_SLOTS:
         QCOMPARE(QSet<QString>(got.begin(), got.end()), QSet<QString>(expected.begin(), expected.end()));
     }
 
+    // A document handed over as one path (the QR service list, the pending list) is looked for
+    // there first, then under every other reading of its company's name, as the history does.
+    void aHandedPathIsTriedFirstThenEveryReading_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("dotted name") << "A.B/77/F" << QStringList { "A.B/77/F", "A:B/77/F" };
+        QTest::newRow("the key's reading") << "A:B/77/F" << QStringList { "A:B/77/F", "A.B/77/F" };
+        QTest::newRow("plain name") << "Acme/77/F" << QStringList { "Acme/77/F" };
+        QTest::newRow("not a sheet's path") << "suelto.pdf" << QStringList { "suelto.pdf" };
+    }
+    void aHandedPathIsTriedFirstThenEveryReading()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, expected);
+        QCOMPARE(storagePathCandidates(path), expected);
+    }
+
     void manyColonsStayBounded()
     {
         const QStringList got = storagePathCandidates("a:b:c:d:e:f:g:h", "S", "F");

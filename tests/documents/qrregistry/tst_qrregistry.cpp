@@ -5,13 +5,18 @@
 
 #include "common/QrCameraPane.h"
 #include "common/dropdown/DropDownScroll.h"
+#include "documents/DocumentFixture.h"
 #include "documents/model/QrCodeKey.h"
 #include "documents/qrregistry/QrRegisterViewController.h"
 #include "documents/qrregistry/QrRegistryScreens.h"
 #include "documents/qrregistry/QrViewTableController.h"
 #include "documents/qrregistry/ScannerViewController.h"
 #include "documents/viewer/HistorialViewerViewController.h"
+#include "platform/cloud/LocalCache.h"
 #include "platform/cloud/Seam.h"
+#include "platform/cloud/Storage.h"
+#include "platform/cloud/backend/TreePath.h"
+#include "platform/cloud/backend/TreeStore.h"
 #include "platform/device/QrCaptureSession.h"
 #include "platform/device/SystemSound.h"
 #include "platform/ui/StyledButton.h"
@@ -26,6 +31,15 @@ using platform::QrCaptureSession;
 namespace {
 
 const QString webLabel = QStringLiteral("https://etiquetas.example/eq/77?a=1#x");
+
+// A 400-character web address whose escaped form alone would be longer than a key may be.
+QString longWebLabel()
+{
+    QString address = QStringLiteral("https://etiquetas.example/eq");
+    while (address.size() < 400)
+        address += QStringLiteral("/a.b");
+    return address.left(400);
+}
 
 QVariantMap equipment(const QString &type, const QString &qr = {})
 {
@@ -184,6 +198,9 @@ private Q_SLOTS:
         QTest::newRow("web-address label")
             << webLabel << "88"
             << "Asociar Qr|¿Desea asociar QR para Centrífuga de A:B?|QrAlert1xy|No,Sí";
+        QTest::newRow("400-character web address")
+            << longWebLabel() << "88"
+            << "Asociar Qr|¿Desea asociar QR para Centrífuga de A:B?|QrAlert1xy|No,Sí";
         QTest::newRow("equipment that has one")
             << "EQ-77B"
             << "77"
@@ -198,7 +215,12 @@ private Q_SLOTS:
         Registry r;
         QrRegisterViewController *screen = r.openRegistration(label);
         QVERIFY(screen);
-        QCOMPARE(screen->codeLabel->text(), label);
+        const QString key = qrCodeKey(label);
+        QVERIFY(key.toUtf8().size() <= platform::cloud::TreePath::maxKeyBytes);
+        // The label as printed; a label too long for its key shows its start.
+        QCOMPARE(screen->codeLabel->text(), qrCodeFromKey(key));
+        QVERIFY(label.startsWith(screen->codeLabel->text().remove(QStringLiteral("…"))));
+        QCOMPARE(screen->codeLabel->text().endsWith(QStringLiteral("…")), label.size() >= 400);
         QVERIFY(screen->AsociarBtn->isHidden());
         r.choose(screen, QStringLiteral("A.B"), serial);
         QTest::mouseClick(screen->AsociarBtn, Qt::LeftButton);
@@ -206,7 +228,6 @@ private Q_SLOTS:
         platform::AlertView::visible()->pressButton(QStringLiteral("Sí"));
         QVERIFY(r.stage.backAtHost());
 
-        const QString key = qrCodeKey(label);
         QCOMPARE(readValue(QStringLiteral("/Servicio/A:B/Equipos/%1/QR").arg(serial)).toString(), key);
         QCOMPARE(readValue(QStringLiteral("/QRDatabase/") + key),
             QVariant(QVariantMap { { "Empresa", "A.B" }, { "SerialNum", serial } }));
@@ -222,7 +243,9 @@ private Q_SLOTS:
         again->cameraPane()->session()->feedFrame(labelImage(label));
         auto *list = r.stage.waitFor<QrViewTableController>();
         QVERIFY(list);
+        QCOMPARE(list->EmpQR, QStringLiteral("A.B"));
         QCOMPARE(list->SerQR, serial);
+        QTRY_COMPARE(list->rowCount(), serial == QLatin1String("77") ? 2 : 0);
     }
 
     // A label tied to another equipment stays with it; the label the equipment has already asks
@@ -286,6 +309,154 @@ private Q_SLOTS:
         platform::Connectivity::instance().setAirplaneMode(false);
         QCOMPARE(readValue(QStringLiteral("/Servicio/A:B/Equipos/88/QR")), QVariant());
         QCOMPARE(readValue(QStringLiteral("/QRDatabase/EQ-77/SerialNum")).toString(), QStringLiteral("77"));
+    }
+    // A lookup that leads nowhere is told in the app's alert, and the scanner reads again: the
+    // next label is looked up as usual.
+    void aLookupWithoutResultIsToldAndTheScannerReadsAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shown");
+        const QString failed
+            = QStringLiteral("No se pudo consultar la etiqueta|Intenta de nuevo más tarde|conexion_nube|Ok");
+        const QString incomplete = QStringLiteral(
+            "Etiqueta incompleta|El registro de esta etiqueta no indica la empresa o el número de serie "
+            "del equipo.|ExMark1xy|Ok");
+        QTest::newRow("the lookup fails") << "fails" << failed;
+        QTest::newRow("link without company") << "no company" << incomplete;
+        QTest::newRow("link without serial number") << "no serial" << incomplete;
+        QTest::newRow("link with a number for the company") << "number" << incomplete;
+    }
+    void aLookupWithoutResultIsToldAndTheScannerReadsAgain()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, shown);
+        putRegistry();
+        const QString label = QStringLiteral("EQ-ROTA");
+        if (fault == QLatin1String("no company"))
+            QVERIFY(putValue(QStringLiteral("/QRDatabase/") + label, QVariantMap { { "SerialNum", "77" } }));
+        else if (fault == QLatin1String("no serial"))
+            QVERIFY(putValue(QStringLiteral("/QRDatabase/") + label, QVariantMap { { "Empresa", "A.B" } }));
+        else if (fault == QLatin1String("number"))
+            QVERIFY(putValue(QStringLiteral("/QRDatabase/") + label,
+                QVariantMap { { "Empresa", 7 }, { "SerialNum", "77" } }));
+        Registry r;
+        QrCameraPane *pane = r.scanner->cameraPane();
+        if (fault == QLatin1String("fails"))
+            platform::cloud::Database::seam().failNext(platform::cloud::CloudError::make(
+                platform::cloud::CloudError::Unavailable, QStringLiteral("caída")));
+        r.scan(label);
+        QTRY_COMPARE(alertSummary(), shown);
+        QVERIFY(!pane->session()->isRunning());
+        QCOMPARE(r.stage.waitFor<ScannerViewController>(), r.scanner);
+        platform::AlertView::visible()->pressButton(QStringLiteral("Ok"));
+        QTRY_VERIFY(pane->session()->isRunning());
+        QCOMPARE(pane->statusText(), QString());
+
+        r.scan(QStringLiteral("EQ-77"));
+        auto *list = r.stage.waitFor<QrViewTableController>();
+        QVERIFY(list);
+        QCOMPARE(list->SerQR, QStringLiteral("77"));
+        QCOMPARE(platform::SystemSound::playCount(), 2);
+    }
+
+    // Offline the scanner says that it waits for the connection, and answers once it is back.
+    void offlineTheScannerSaysItWaits()
+    {
+        putRegistry();
+        Registry r;
+        platform::Connectivity::instance().setAirplaneMode(true);
+        // What this device's copy holds answers at once, offline too; a label it has never seen
+        // waits.
+        r.scan(QStringLiteral("EQ-NUNCA"));
+        QTRY_COMPARE(r.scanner->cameraPane()->statusText(),
+            QStringLiteral("Sin conexión: la etiqueta se buscará cuando vuelva la conexión."));
+        platform::Connectivity::instance().setAirplaneMode(false);
+        QTRY_COMPARE(
+            alertSummary(), QStringLiteral("Nuevo QR encontrado|¿Desea registarlo?|QrAlert1xy|No,Sí"));
+    }
+
+    // The QR road finds a stored sheet exactly as the history does, whichever reading of the
+    // company's name (dots kept, or the database key's ":") the label's link and the stored path
+    // have.
+    void theQrRoadOpensTheStoredDocument_data()
+    {
+        QTest::addColumn<QString>("companyKey");
+        QTest::addColumn<QString>("linkEmpresa");
+        QTest::addColumn<QString>("storedUnder");
+        QTest::newRow("dotted name, link as shown") << "A:B"
+                                                    << "A.B"
+                                                    << "A.B";
+        QTest::newRow("dotted name, link by its key") << "A:B"
+                                                      << "A:B"
+                                                      << "A.B";
+        QTest::newRow("name typed with a colon") << "Taller 3:15"
+                                                 << "Taller 3.15"
+                                                 << "Taller 3:15";
+    }
+    void theQrRoadOpensTheStoredDocument()
+    {
+        QFETCH(QString, companyKey);
+        QFETCH(QString, linkEmpresa);
+        QFETCH(QString, storedUnder);
+        platform::cloud::Storage::resetForTests();
+        QVariantMap equipo = equipment(QStringLiteral("Analizador"), QStringLiteral("EQ-DOC"));
+        equipo.insert(QStringLiteral("Servicios"),
+            QVariantMap { { "0012", QVariantMap { { "Fecha", "18:11:2021" }, { "Hora", "16:45" } } } });
+        QVERIFY(putValue(QStringLiteral("/Servicio/") + companyKey,
+            QVariantMap { { "Equipos", QVariantMap { { "77", equipo } } } }));
+        QVERIFY(putValue(QStringLiteral("/QRDatabase/EQ-DOC"),
+            QVariantMap { { "Empresa", linkEmpresa }, { "SerialNum", "77" } }));
+        const QString stored = storedUnder + QStringLiteral("/77/NUV_18-11-2021_16-45");
+        QVERIFY(docfixture::storePdf(stored, QStringLiteral("Hoja 0012")));
+
+        Registry r;
+        r.stage.board.registerScreen(
+            QStringLiteral("HistorialViewer"), [] { return new HistorialViewerViewController; });
+        r.scan(QStringLiteral("EQ-DOC"));
+        auto *list = r.stage.waitFor<QrViewTableController>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->findChildren<QPushButton *>(QStringLiteral("QrCell")).size(), 1);
+        QTest::mouseClick(
+            list->findChildren<QPushButton *>(QStringLiteral("QrCell")).first(), Qt::LeftButton);
+        auto *viewer = r.stage.waitFor<HistorialViewerViewController>();
+        QVERIFY(viewer);
+        QTRY_VERIFY(viewer->EnvBtnIB->isVisibleTo(viewer));
+        QCOMPARE(viewer->statusText(), QString());
+        QCOMPARE(viewer->pathPDF, stored);
+    }
+
+    // The registration offers the companies by their keys alone: nothing below them (equipment,
+    // services) is read to list their names.
+    void theCompanyListReadsOnlyTheNames()
+    {
+        using namespace platform::cloud;
+        // This device keeps its copy of the database on disk, where what it read can be seen.
+        Database::setPersistenceEnabled(true);
+        {
+            TreeStore hosted;
+            QVERIFY(!hosted.open(platform::Paths::hostedDir()));
+            QVERIFY(!hosted.set(QStringLiteral("/Servicio"),
+                QVariantMap {
+                    { "A:B",
+                        QVariantMap { { "Informacion", QVariantMap { { "Ciudad", "Guadalajara" } } },
+                            { "Equipos", QVariantMap { { "77", equipment("Analizador") } } } } },
+                    { "Beta",
+                        QVariantMap { { "Equipos", QVariantMap { { "9", equipment("Centrífuga") } } } } } }));
+        }
+        platform::UserDefaults::standard().setValue(QStringLiteral("QrReaded"), QStringLiteral("EQ-NEW"));
+        ScreenStage stage { QStringLiteral("ServicioViewController") };
+        registerQrRegistryScreens(stage.board);
+        stage.host->present(stage.board.instantiateViewController(QStringLiteral("QrRegister")), false);
+        auto *screen = stage.waitFor<QrRegisterViewController>();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->BuscarEmpresa->optionArray(), QStringList({ "A.B", "Beta" }));
+        QVERIFY(screen->BuscarEmpresa->isEnabled());
+
+        TreeStore copy;
+        QVERIFY(
+            !copy.openFile(LocalCache::fileNameIn(platform::Paths::dataDir()), TreeStore::Options { false }));
+        QVERIFY(!copy.value(QStringLiteral("/Servicio/A:B/Informacion")).isValid());
+        QVERIFY(!copy.value(QStringLiteral("/Servicio/Beta/Equipos")).isValid());
     }
 };
 

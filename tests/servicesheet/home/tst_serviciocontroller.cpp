@@ -146,6 +146,59 @@ private Q_SLOTS:
         QCOMPARE(form->Falla->text(), QStringLiteral("No enfria"));
     }
 
+    // Quick presses of "Nueva hoja de servicio", while the connection is read and while the form
+    // comes in, open one form: one screen to go back from.
+    void quickPressesOpenOneForm_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("offline: pushed") << true << false;
+        QTest::newRow("online: pushed") << false << false;
+        QTest::newRow("online, sheet recovered: presented") << false << true;
+    }
+    void quickPressesOpenOneForm()
+    {
+        QFETCH(bool, offline);
+        QFETCH(bool, sheet);
+        QVERIFY(!accounttest::signIn(QStringLiteral("ana@taller.mx")).isEmpty());
+        ServicioViewController *home = openHome(*app);
+        QVERIFY(home);
+        if (sheet)
+            storeSheetWithOnlyOtro();
+        Connectivity::instance().setAirplaneMode(offline);
+        auto *button = home->findChild<QAbstractButton *>(QStringLiteral("NewServiceButton"));
+        QVERIFY(button);
+        const auto forms = [&] {
+            int count = 0;
+            for (ViewController *vc : home->navigationController()->viewControllers())
+                count += qobject_cast<ScrollServiceViewController *>(vc) ? 1 : 0;
+            for (ViewController *vc = home->presentedViewController(); vc; vc = vc->presentedViewController())
+                count += qobject_cast<ScrollServiceViewController *>(vc) ? 1 : 0;
+            return count;
+        };
+
+        press(home, "NewServiceButton");
+        button->click();
+        if (sheet) {
+            QTRY_VERIFY(shelltest::alert());
+            QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Sí")));
+        }
+        // The form is on its way over the home; the finger lands again meanwhile.
+        QTRY_COMPARE(forms(), 1);
+        button->click();
+        button->click();
+        // Any gate those presses started has read the connection once this later read answers.
+        bool answered = false;
+        Database::database()
+            .reference(QStringLiteral(".info/connected"))
+            .observeSingleEvent(nullptr, [&](const DataSnapshot &) { answered = true; });
+        QTRY_VERIFY(answered);
+        accounttest::settle();
+        QCOMPARE(forms(), 1);
+        QCOMPARE(shelltest::alertSummary(), QString());
+        QTRY_VERIFY(shownForm(*app, home));
+    }
+
     void fanMenuOpensAndClosesToTheSameFrames()
     {
         ServicioViewController *home = openHome(*app);
