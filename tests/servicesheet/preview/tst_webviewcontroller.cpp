@@ -163,14 +163,12 @@ private Q_SLOTS:
     void onlyGivenSignaturesArePrinted_data()
     {
         QTest::addColumn<bool>("clientSigned");
-        QTest::addColumn<int>("images");
-        QTest::newRow("nobody signed") << false << 0;
-        QTest::newRow("client signed") << true << 1;
+        QTest::newRow("nobody signed") << false;
+        QTest::newRow("client signed") << true;
     }
     void onlyGivenSignaturesArePrinted()
     {
         QFETCH(bool, clientSigned);
-        QFETCH(int, images);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("could not be decoded")));
         sampleSheet().saveAll();
         if (clientSigned) {
@@ -183,7 +181,8 @@ private Q_SLOTS:
         WebViewController *screen = preview.open();
         QSignalSpy built(screen, &WebViewController::pdfBuilt);
         QVERIFY(waitForBuilds(built, 1));
-        QCOMPARE(imagesIn(SheetFileName::renderedPagePath(1)), images);
+        // A signature is an image and the mask of its transparent ground.
+        QCOMPARE(imagesIn(SheetFileName::renderedPagePath(1)), clientSigned ? 2 : 0);
         QVERIFY(pdfPages(screen->URLpath).first().contains(QStringLiteral("Nombre y firma del cliente")));
     }
 
