@@ -9,19 +9,27 @@
 // application's side does the whole build: fills both templates, decodes and scales six
 // 1600-pixel JPEG photos, prints both pages and joins them. The converter gets the two pages as
 // the application filled them.
+//
+// What the photos cost the build is counted in instructions under callgrind (the machine's load
+// does not move them): the build with the photos less the same build without them, against a
+// floor that does only what a photo needs (decode the original once, scale it to its printed
+// size, encode it once).
 
+#include "BenchSupport.h"
 #include "platform/web/Pdf.h"
 #include "servicesheet/model/SheetPlaceholders.h"
 #include "servicesheet/model/TemplateFill.h"
 #include "servicesheet/preview/SheetPdf.h"
 #include "technician/SignatureText.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -132,7 +140,7 @@ struct FilledPages
 
 // Everything the preview does before printing: the templates filled, the photos decoded and made
 // ready for the annex.
-FilledPages fill(const QString &dir)
+FilledPages fill(const QString &dir, int taken = photoCount)
 {
     SheetPageSources sources;
     sources.sheet = benchSheet();
@@ -144,15 +152,18 @@ FilledPages fill(const QString &dir)
     sources.now = QDateTime(QDate(2019, 3, 7), QTime(9, 5));
     sources.folio = QStringLiteral("JP0042");
     QList<AnnexPhoto> photos;
-    for (int i = 0; i < photoCount; ++i)
-        photos << annexPhoto(QImage(photoPath(dir, i)));
+    for (int i = 0; i < taken; ++i) {
+        QFile file(photoPath(dir, i));
+        file.open(QIODevice::ReadOnly);
+        photos << annexPhoto(&file);
+    }
     return { fillTemplate(*sheetpdf::readTemplate(sheetpdf::sheetTemplate), sheetPagePlaceholders(sources)),
         fillTemplate(*sheetpdf::readTemplate(sheetpdf::annexTemplate),
             annexPlaceholders(sources.now, sources.folio, photos)) };
 }
 
-// The application's side, in a process of its own.
-int buildSheetPdf(const QString &dir);
+// The application's side, in a process of its own, with the first `photos` photos.
+int buildSheetPdf(const QString &dir, int photos);
 
 long statusKiB(const char *field)
 {
@@ -180,7 +191,7 @@ int buildInProcess(const QString &dir)
 {
     const long rssBefore = statusKiB("VmRSS:");
     const double cpuBefore = processCpuSeconds();
-    const int status = buildSheetPdf(dir);
+    const int status = buildSheetPdf(dir, photoCount);
     const double cpu = processCpuSeconds() - cpuBefore;
     const long rise = statusKiB("VmHWM:") - rssBefore;
     QFile out(dir + QStringLiteral("/build.txt"));
@@ -189,9 +200,9 @@ int buildInProcess(const QString &dir)
     return status;
 }
 
-int buildSheetPdf(const QString &dir)
+int buildSheetPdf(const QString &dir, int photos)
 {
-    const FilledPages pages = fill(dir);
+    const FilledPages pages = fill(dir, photos);
     QString error;
     const QByteArray sheet = sheetpdf::renderPage(pages.sheet, sheetpdf::templateBaseUrl(), &error);
     const QByteArray annex = sheetpdf::renderPage(pages.annex, sheetpdf::templateBaseUrl(), &error);
@@ -202,6 +213,36 @@ int buildSheetPdf(const QString &dir)
         return 1;
     }
     return 0;
+}
+
+// The least a photo needs: its original decoded once, scaled to the size it prints at, encoded once.
+int photoFloor(const QString &dir)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < photoCount; ++i) {
+        const QImage original(photoPath(dir, i));
+        const QImage scaled = original.scaled(fitInSquare(original.size(), annexPhotoSide) * annexPhotoScale,
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(90);
+        if (!writer.write(scaled))
+            return 1;
+        bytes += jpeg.size();
+    }
+    return bytes > 0 ? 0 : 1;
+}
+
+// One counted run (under callgrind): "build", "build-no-photos" or "floor".
+int countedRun(const QString &what, const QString &dir)
+{
+    return bench::counted(nullptr, [&] {
+        if (what == QLatin1String("floor"))
+            return photoFloor(dir);
+        return buildSheetPdf(dir, what == QLatin1String("build") ? photoCount : 0);
+    });
 }
 
 struct Usage
@@ -286,6 +327,11 @@ int main(int argc, char **argv)
         QGuiApplication app(argc, argv);
         return buildInProcess(QString::fromLocal8Bit(argv[2]));
     }
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return countedRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -347,12 +393,25 @@ int main(int argc, char **argv)
         ours.cpu / theirs.cpu, double(ours.peak) / double(theirs.peak));
     const double cpuRatio = inApp.cpu / theirs.cpu;
     const double memRatio = double(inApp.peak) / double(theirs.peak);
+    const bool cpuMet = cpuRatio <= 0.5 && memRatio <= 0.5;
     std::printf(
         "ratio in-process / wkhtmltopdf: CPU %.2f, peak memory %.2f (target: at most 0.50 each) -> %s\n",
-        cpuRatio, memRatio, cpuRatio <= 0.5 && memRatio <= 0.5 ? "met" : "NOT met");
+        cpuRatio, memRatio, cpuMet ? "met" : "NOT met");
     std::printf("pages: in-process %d, wkhtmltopdf %d\n",
         platform::Pdf::pageCount(dir + QStringLiteral("/nuvapp.pdf")),
         platform::Pdf::pageCount(dir + QStringLiteral("/wk.pdf")));
+
+    // The photos as the annex holds them: what the PDF should carry of them, and little more.
+    qint64 photoBytes = 0;
+    for (int i = 0; i < photoCount; ++i) {
+        QFile file(photoPath(dir, i));
+        file.open(QIODevice::ReadOnly);
+        photoBytes += QByteArray::fromBase64(annexPhoto(&file).base64.toLatin1()).size();
+    }
+    std::printf("file sizes: in-process PDF %.0f KB (its %d photos as JPEG: %.0f KB), wkhtmltopdf %.0f KB\n",
+        QFileInfo(dir + QStringLiteral("/nuvapp.pdf")).size() / 1024.0, photoCount, photoBytes / 1024.0,
+        QFileInfo(dir + QStringLiteral("/wk.pdf")).size() / 1024.0);
+    // Kept before the counted runs below write their own builds over them.
     if (qEnvironmentVariableIsSet("BENCH_KEEP")) {
         const QString keep = qEnvironmentVariable("BENCH_KEEP");
         QDir().mkpath(keep);
@@ -362,5 +421,26 @@ int main(int argc, char **argv)
             QFile::copy(dir + QLatin1Char('/') + f, keep + QLatin1Char('/') + f);
         }
     }
-    return 0;
+
+    // The photos' work, counted.
+    const QString counts = dir + QStringLiteral("/callgrind.out");
+    const auto count = [&](const char *what) {
+        return bench::callgrindInstructions({ QStringLiteral("--count"), QLatin1String(what), dir }, counts);
+    };
+    const double withPhotos = count("build");
+    const double withoutPhotos = count("build-no-photos");
+    const double floor = count("floor");
+    if (withPhotos <= 0 || withoutPhotos <= 0 || floor <= 0) {
+        std::printf("instructions could not be counted (valgrind with callgrind is needed)\n");
+        return 2;
+    }
+    const double photoWork = withPhotos - withoutPhotos;
+    const double photoRatio = photoWork / floor;
+    std::printf(
+        "instructions: build %.1f M, build without photos %.1f M, photos %.1f M (%.0f%% of the build)\n",
+        withPhotos / 1e6, withoutPhotos / 1e6, photoWork / 1e6, 100.0 * photoWork / withPhotos);
+    std::printf("photo floor (decode each original once, scale, encode once): %.1f M\n", floor / 1e6);
+    std::printf("ratio photos / floor: %.2f (target: at most 1.50) -> %s\n", photoRatio,
+        photoRatio <= 1.5 ? "met" : "NOT met");
+    return cpuMet && photoRatio <= 1.5 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
 #include "platform/web/HtmlDocument.h"
+#include "platform/web/PdfJpeg.h"
 #include "platform/web/WebView.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -103,7 +104,24 @@ void PrintRenderer::drawPage(int index, QPainter *painter)
 
 QByteArray PrintRenderer::renderToData(QString *error)
 {
+    // JPEG images go into the PDF as they are; should that fail, the page is printed again with
+    // their pixels, as any other image.
+    QByteArray bytes = render(true, error);
+    const QList<PdfJpeg> jpegs = document_->jpegsDrawnAsIs();
+    document_->setJpegsAsIs(false);
+    if (bytes.isEmpty() || jpegs.isEmpty())
+        return bytes;
+    QString embedError;
+    if (PdfJpeg::embed(&bytes, jpegs, &embedError))
+        return bytes;
+    qCWarning(lcWeb) << "photos printed from their pixels:" << embedError;
+    return render(false, error);
+}
+
+QByteArray PrintRenderer::render(bool jpegsAsIs, QString *error)
+{
     const int pages = numberOfPages();
+    document_->setJpegsAsIs(jpegsAsIs);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -43,6 +43,7 @@ public:
     void drawPage(int index, QPainter *painter);
     static int resolution();
 
+    // JPEG images of the page go into the PDF as they are (see PdfJpeg).
     QByteArray renderToData(QString *error = nullptr);
     // Written whole or not at all: an old file at `path` survives a failed write.
     bool renderToPdf(const QString &path, QString *error = nullptr);
@@ -50,6 +51,7 @@ public:
 private:
     QRectF contentRect() const;
     void layout();
+    QByteArray render(bool jpegsAsIs, QString *error);
 
     QBuffer metricsSink_;
     std::unique_ptr<QPdfWriter> metrics_;

@@ -3,6 +3,7 @@
 #include "platform/app/Log.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -104,15 +105,18 @@ QSize fitInSquare(const QSize &size, int side)
     return QSize(qMax(1, qRound(r * side)), side);
 }
 
-AnnexPhoto annexPhoto(const QImage &photo)
+namespace {
+
+// The annex photo from pixels already at (or near) its printed size: flattened on white where it
+// has transparency or another size, encoded once.
+AnnexPhoto encodedAnnexPhoto(const QImage &photo, const QSize &shown)
 {
-    const QSize shown = fitInSquare(photo.size(), annexPhotoSide);
-    if (shown.isEmpty())
-        return {};
-    // Drawn on white: a photo with transparency must not print black where it is clear.
-    QImage pixels(shown * annexPhotoScale, QImage::Format_RGB32);
-    pixels.fill(Qt::white);
-    {
+    const QSize printed = shown * annexPhotoScale;
+    QImage pixels = photo;
+    if (photo.size() != printed || photo.hasAlphaChannel()) {
+        // Drawn on white: a photo with transparency must not print black where it is clear.
+        pixels = QImage(printed, QImage::Format_RGB32);
+        pixels.fill(Qt::white);
         QPainter painter(&pixels);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(pixels.rect(), photo);
@@ -127,6 +131,38 @@ AnnexPhoto annexPhoto(const QImage &photo)
         return {};
     }
     return { base64Lines(jpeg), shown };
+}
+
+} // namespace
+
+AnnexPhoto annexPhoto(const QImage &photo)
+{
+    const QSize shown = fitInSquare(photo.size(), annexPhotoSide);
+    if (shown.isEmpty())
+        return {};
+    return encodedAnnexPhoto(photo, shown);
+}
+
+AnnexPhoto annexPhoto(QIODevice *encoded)
+{
+    QImageReader reader(encoded);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return annexPhoto(reader.read());
+    // The reader scales before it turns the photo upright.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize shown = fitInSquare(turned ? stored.transposed() : stored, annexPhotoSide);
+    if (shown.isEmpty())
+        return {};
+    const QSize printed = shown * annexPhotoScale;
+    reader.setScaledSize(turned ? printed.transposed() : printed);
+    const QImage photo = reader.read();
+    if (photo.isNull()) {
+        qCWarning(lcSheet) << "annex photo not readable:" << reader.errorString();
+        return {};
+    }
+    return encodedAnnexPhoto(photo, shown);
 }
 
 PlaceholderValues annexPlaceholders(

@@ -4,6 +4,7 @@
 #include "servicesheet/model/TemplateFill.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -50,6 +51,9 @@ QSize fitInSquare(const QSize &size, int side);
 // The photo for the annex: shown in a 230-pixel square, with three image pixels to each page pixel
 // so that it stays sharp on paper. A null image gives an empty photo.
 AnnexPhoto annexPhoto(const QImage &photo);
+// The same from a photo still encoded (a JPEG file, say): decoded once, straight at the size it is
+// printed at where the format allows, and encoded once. One that cannot be read gives an empty photo.
+AnnexPhoto annexPhoto(QIODevice *encoded);
 
 // The annex placeholders: "#D#", "#M#", "#A#", "#FOLIO#", and for photo i (from 0) "#IMAGEi#" with
 // its data and "#IMAGEWi#" / "#IMAGEHi#" with its size. Placeholders of photos not taken (or not

@@ -57,6 +57,42 @@ QString longPage(int lines)
     return html + QStringLiteral("</body></html>");
 }
 
+// A photo-like JPEG: a dark green field with some detail.
+QByteArray jpegPhoto()
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(QColor(0, 110, 0));
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::white, 3));
+    for (int i = 0; i < 8; ++i)
+        painter.drawEllipse(QPointF(20 + 35 * i, 100), 14, 60);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return jpeg;
+}
+
+// The page layer's warnings, gathered while one of these lives.
+struct WebWarnings
+{
+    static inline QStringList seen;
+    static inline QtMessageHandler previous = nullptr;
+    WebWarnings()
+    {
+        seen.clear();
+        previous = qInstallMessageHandler(gather);
+    }
+    ~WebWarnings() { qInstallMessageHandler(previous); }
+    static void gather(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "nuv.web") == 0)
+            seen << message;
+        previous(type, context, message);
+    }
+};
+
 } // namespace
 
 class TestWebView : public QObject
@@ -195,23 +231,65 @@ private Q_SLOTS:
         QVERIFY(pixelsLike(path, 0, Qt::blue) > 1000);
     }
 
+    // A JPEG goes into the PDF as it is, neither decoded nor encoded again: the printed photo is,
+    // byte for byte, the one the page names, once however often the page names it.
+    void jpegGoesIntoThePdfAsItIs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("times");
+        QTest::newRow("inline") << "inline" << 1;
+        QTest::newRow("file") << "file" << 1;
+        QTest::newRow("named twice") << "inline" << 2;
+    }
+    void jpegGoesIntoThePdfAsItIs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, times);
+        const QByteArray jpeg = jpegPhoto();
+        QString source = QStringLiteral("foto.jpg");
+        if (kind == QLatin1String("inline"))
+            source = QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64());
+        else
+            FileOps::writeFile(Paths::documentPath(source), jpeg);
+        QString html = QStringLiteral("<p>Foto</p>");
+        for (int i = 0; i < times; ++i)
+            html += QStringLiteral("<img src=\"%1\" width=\"300\" height=\"200\"><br>").arg(source);
+        PrintRenderer renderer(html, QUrl::fromLocalFile(Paths::documentsDir() + QLatin1Char('/')));
+        QString error;
+        const QByteArray pdf = renderer.renderToData(&error);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(error));
+        QCOMPARE(pdf.count(jpeg), 1);
+        QCOMPARE(pdf.count("/Subtype /Image"), 1);
+        const QString path = Paths::documentPath(QStringLiteral("foto.pdf"));
+        QVERIFY(FileOps::writeFile(path, pdf));
+        QCOMPARE(Pdf::text(path).trimmed(), QStringLiteral("Foto"));
+        QVERIFY(pixelsLike(path, 0, QColor(0, 110, 0)) > 3000 * times);
+    }
+
     // An image that cannot be read (a placeholder left in a data URL, a missing file) prints
-    // nothing: no stand-in icon lands on the sheet.
+    // nothing: no stand-in icon and no empty image land on the sheet. A fault is reported once
+    // however often the page is laid out and printed; a source left empty is no fault.
     void unreadableImagePrintsNothing_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::newRow("unfilled placeholder") << "data:image/png;base64,#IMAGECLIENT#";
-        QTest::newRow("missing file") << "no-existe.png";
-        QTest::newRow("not an image") << "data:image/png;base64,aG9sYQ==";
+        QTest::addColumn<int>("reports");
+        QTest::newRow("unfilled placeholder") << "data:image/png;base64,#IMAGECLIENT#" << 0;
+        QTest::newRow("missing file") << "no-existe.png" << 1;
+        QTest::newRow("not an image") << "data:image/png;base64,aG9sYQ==" << 1;
     }
     void unreadableImagePrintsNothing()
     {
         QFETCH(QString, source);
+        QFETCH(int, reports);
         const QString html
             = QStringLiteral("<p>Firma</p><img src=\"%1\" width=\"200\" height=\"100\">").arg(source);
+        WebWarnings warnings;
         PrintRenderer renderer(html, QUrl::fromLocalFile(Paths::documentsDir() + QLatin1Char('/')));
         const QString path = Paths::documentPath(QStringLiteral("firma.pdf"));
         QVERIFY(renderer.renderToPdf(path));
+        const QByteArray again = renderer.renderToData();
+        QCOMPARE(WebWarnings::seen.size(), reports);
+        QCOMPARE(again.count("/Subtype /Image"), 0);
         QPdfDocument document;
         QCOMPARE(document.load(path), QPdfDocument::Error::None);
         // Drawn over white paper: the page itself is transparent where nothing is printed.

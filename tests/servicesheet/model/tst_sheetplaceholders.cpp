@@ -217,15 +217,29 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QSize, shown);
         QCOMPARE(fitInSquare(size, annexPhotoSide), shown);
-        const AnnexPhoto p = annexPhoto(photo(size.width(), size.height()));
-        QCOMPARE(p.displaySize, shown);
-        // Three image pixels to each page pixel, so the photo stays sharp on paper.
-        QImage decoded;
-        QVERIFY(decoded.loadFromData(QByteArray::fromBase64(p.base64.toLatin1()), "JPEG"));
-        QCOMPARE(decoded.size(), shown * annexPhotoScale);
+        // From pixels, and from a photo file decoded straight at its printed size.
+        QByteArray file;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadWrite);
+        QVERIFY(photo(size.width(), size.height()).save(&buffer, "JPEG", 90));
+        buffer.seek(0);
+        for (const AnnexPhoto &p : { annexPhoto(photo(size.width(), size.height())), annexPhoto(&buffer) }) {
+            QCOMPARE(p.displaySize, shown);
+            // Three image pixels to each page pixel, so the photo stays sharp on paper.
+            QImage decoded;
+            QVERIFY(decoded.loadFromData(QByteArray::fromBase64(p.base64.toLatin1()), "JPEG"));
+            QCOMPARE(decoded.size(), shown * annexPhotoScale);
+        }
     }
 
-    void nullPhotoIsSkipped() { QVERIFY(annexPhoto(QImage()).base64.isEmpty()); }
+    void nullPhotoIsSkipped()
+    {
+        QVERIFY(annexPhoto(QImage()).base64.isEmpty());
+        QByteArray notAPhoto("hola");
+        QBuffer buffer(&notAPhoto);
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY(annexPhoto(&buffer).base64.isEmpty());
+    }
 
     // Photos fill their own placeholders; those of photos not taken stay in the annex.
     void annexTakesPhotosInOrder()

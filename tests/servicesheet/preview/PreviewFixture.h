@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -122,6 +124,34 @@ inline QStringList pdfPages(const QString &path)
     for (int i = 0; i < document.pageCount(); ++i)
         texts << document.getAllText(i).text();
     return texts;
+}
+
+// The height of each word's box on the first page, read by the PDF text tool: a box is as tall as
+// the font the word is set in. A word found twice keeps its first box.
+inline QHash<QString, double> wordHeights(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"),
+        { QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+            QStringLiteral("1"), path, QStringLiteral("-") });
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QHash<QString, double> heights;
+    for (auto m = word.globalMatch(QString::fromUtf8(tool.readAllStandardOutput())); m.hasNext();) {
+        const auto found = m.next();
+        if (!heights.contains(found.captured(3)))
+            heights.insert(found.captured(3), found.captured(2).toDouble() - found.captured(1).toDouble());
+    }
+    return heights;
+}
+
+// How many images a PDF file as the print renderer writes it holds.
+inline qsizetype imagesIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count("/Subtype /Image") : -1;
 }
 
 } // namespace previewtest

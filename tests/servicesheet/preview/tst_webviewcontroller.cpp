@@ -1,9 +1,11 @@
 #include "PreviewFixture.h"
 
+#include "platform/store/UserDefaults.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/web/PdfView.h"
 #include "servicesheet/model/Folio_S.h"
 #include "servicesheet/model/UploadQueue.h"
+#include "technician/SignatureText.h"
 
 #include <QFileInfo>
 
@@ -109,6 +111,79 @@ private Q_SLOTS:
             QVERIFY(page.contains(QStringLiteral("JP10000")));
             QVERIFY(!page.contains(QStringLiteral("JP0042")));
         }
+    }
+
+    // Every value of the sheet prints in one size, however long the address or the state.
+    void valuesPrintInOneSize_data()
+    {
+        QTest::addColumn<QString>("direccion");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("direccionWord");
+        QTest::addColumn<QString>("estadoWord");
+        QTest::newRow("short address and state") << "Av. Juárez 120, Centro"
+                                                 << "Jalisco"
+                                                 << "Juárez"
+                                                 << "Jalisco";
+        QTest::newRow("long address and state") << "Av. Juárez 120, Colonia Centro Histórico, Zona 1"
+                                                << "Baja California Sur"
+                                                << "Histórico,"
+                                                << "California";
+    }
+    void valuesPrintInOneSize()
+    {
+        QFETCH(QString, direccion);
+        QFETCH(QString, estado);
+        QFETCH(QString, direccionWord);
+        QFETCH(QString, estadoWord);
+        InProgressSheet sheet = sampleSheet();
+        sheet.setText(InProgressSheet::Direccion, direccion);
+        sheet.setText(InProgressSheet::Estado, estado);
+        sheet.saveAll();
+        WebViewController *screen = preview.open();
+        QSignalSpy built(screen, &WebViewController::pdfBuilt);
+        QVERIFY(waitForBuilds(built, 1));
+        const QHash<QString, double> heights = wordHeights(screen->URLpath);
+        QVERIFY2(
+            heights.contains(QStringLiteral("Guadalajara")), "the PDF text tool is needed (poppler-utils)");
+        const double valueHeight = heights.value(QStringLiteral("Guadalajara"));
+        for (const QString &value :
+            { direccionWord, estadoWord, QStringLiteral("Hospital"), QStringLiteral("3614"),
+                QStringLiteral("signos"), QStringLiteral("Medix"), QStringLiteral("Urgencias") }) {
+            QVERIFY2(heights.contains(value), qPrintable(value));
+            QVERIFY2(qAbs(heights.value(value) - valueHeight) < 0.01,
+                qPrintable(QStringLiteral("%1: %2 against %3")
+                               .arg(value)
+                               .arg(heights.value(value))
+                               .arg(valueHeight)));
+        }
+    }
+
+    // A signature not given leaves its place on the page empty: no image goes into the PDF and no
+    // image is reported unreadable. One given is printed.
+    void onlyGivenSignaturesArePrinted_data()
+    {
+        QTest::addColumn<bool>("clientSigned");
+        QTest::newRow("nobody signed") << false;
+        QTest::newRow("client signed") << true;
+    }
+    void onlyGivenSignaturesArePrinted()
+    {
+        QFETCH(bool, clientSigned);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("could not be decoded")));
+        sampleSheet().saveAll();
+        if (clientSigned) {
+            QImage signature(300, 100, QImage::Format_ARGB32);
+            signature.fill(Qt::transparent);
+            QPainter(&signature).fillRect(20, 40, 260, 8, Qt::black);
+            platform::UserDefaults::standard().setValue(
+                InProgressSheet::FirmaCliente, SignatureText::encode(SignatureText::pngData(signature)));
+        }
+        WebViewController *screen = preview.open();
+        QSignalSpy built(screen, &WebViewController::pdfBuilt);
+        QVERIFY(waitForBuilds(built, 1));
+        // A signature is an image and the mask of its transparent ground.
+        QCOMPARE(imagesIn(SheetFileName::renderedPagePath(1)), clientSigned ? 2 : 0);
+        QVERIFY(pdfPages(screen->URLpath).first().contains(QStringLiteral("Nombre y firma del cliente")));
     }
 
     void offlineFollowsTheQueue()
