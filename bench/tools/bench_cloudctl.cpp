@@ -199,6 +199,8 @@ int main(int argc, char **argv)
         cloudctl, { "--hosted-dir", hosted, "stats", "check" }, dir.path() + "/callgrind.check");
     const double count = processInstructions(
         QCoreApplication::applicationFilePath(), { "--count", hosted }, dir.path() + "/callgrind.count");
+    const double rows = processInstructions(
+        QCoreApplication::applicationFilePath(), { "--count-rows", hosted }, dir.path() + "/callgrind.rows");
     bench::Comparison table(out, 34, 16, 16, 0, bench::Comparison::Ratio::SecondOverFirst);
     table.header("stats check against a plain count", "plain count", "stats check");
     table.line("instructions (callgrind)", count, check);
