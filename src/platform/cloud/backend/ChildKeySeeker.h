@@ -27,6 +27,8 @@ public:
     bool keys(const QString &normalized, QStringList *keys, QString *error);
 
 private:
+    bool seek(const QString &normalized, QStringList *keys, QString *error);
+
     sqlite3_stmt *after_ = nullptr; // the first row past a cursor
     sqlite3_stmt *from_ = nullptr; // the first row at or past a cursor
     SqlStatement::Counters *counters_ = nullptr;
