@@ -141,9 +141,24 @@ QString CtlInput::jsonProblem(const QByteArray &json)
         }
         i = end - 1;
     }
-    // Raw control characters: JSON's own layout characters are fine, anything else is not.
-    const QString text = QString::fromUtf8(json);
-    return controlProblem(text, true);
+    // Raw control characters: JSON's own layout characters are fine, anything else is not. Read on
+    // the bytes (already checked to be UTF-8): a large value is not copied into wider text for it.
+    qsizetype index = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto b = static_cast<unsigned char>(json.at(i));
+        if ((b & 0xC0) == 0x80)
+            continue; // inside a character
+        char32_t c = b;
+        // U+0080..U+009F are the two bytes C2 80..C2 9F.
+        if (b == 0xC2 && i + 1 < json.size())
+            c = (static_cast<unsigned char>(json.at(i + 1)) & 0x3F) | 0x80;
+        if ((b < 0x80 || b == 0xC2) && isControl(c, true))
+            return QStringLiteral("control character U+%1 at character %2")
+                .arg(QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper())
+                .arg(index);
+        ++index;
+    }
+    return {};
 }
 
 QString CtlInput::valueProblem(const QVariant &value, const QString &where)

@@ -158,6 +158,9 @@ private Q_SLOTS:
         QTest::newRow("raw control character in the JSON")
             << QStringList { "set", "/Nota", QStringLiteral("\"a\u0007\"") } << none << 1 << ""
             << "U+0007 at character 2";
+        QTest::newRow("raw C1 control character in the JSON")
+            << QStringList { "set", "/Nota", QStringLiteral("{\"ñ\": \"a\u0085\"}") } << none << 1 << ""
+            << "U+0085 at character 8";
         QTest::newRow("line breaks in a value")
             << QStringList { "set", "/Nota", "\"uno\\ndos\\tfin\"" } << none << 0 << ""
             << "";

@@ -14,11 +14,11 @@ class TestCloudCtlStats : public QObject
 
     QString hosted;
 
-    nuvtest::CloudCtlRun ctl(QStringList args)
+    nuvtest::CloudCtlRun ctl(QStringList args, const QByteArray &input = {})
     {
         args.prepend(hosted);
         args.prepend(QStringLiteral("--hosted-dir"));
-        return nuvtest::cloudctl(args);
+        return nuvtest::cloudctl(args, input);
     }
 
     static QVariantMap entry(const QString &fecha, const QString &uid)
@@ -93,6 +93,64 @@ private Q_SLOTS:
         QCOMPARE(ctl({ "get", "/Users/beto/NumServicios/Anual/2019/Total" }).out, QByteArray("\"0\"\n"));
         QCOMPARE(ctl({ "get", "/Estadisticas/Anual/2019/Marzo/Total" }).out, QByteArray("\"1\"\n"));
         QCOMPARE(ctl({ "stats", "check" }).exitCode, 0);
+    }
+
+    // The recount reads the rows themselves; the writes count value trees. Both must agree on
+    // every odd entry a tree can hold.
+    void recountAgreesWithTheWrites()
+    {
+        {
+            TreeStore tree;
+            QVERIFY(!tree.open(hosted));
+            const QVariantMap odd {
+                // not a date: the company alone
+                { "A-B/Equipos/S/Servicios/F1", entry("31:2:2019", "ana") },
+                { "A-B/Equipos/S/Servicios/F2", QVariantMap { { "Fecha", 5 }, { "ID", "ana" } } },
+                // an ID that is no key, types that are not a map
+                { "A/Equipos/S/Servicios/F1",
+                    QVariantMap { { "Fecha", "1:12:2020" }, { "ID", "a.b" }, { "Tipo", "x" } } },
+                // only true Booleans count as types
+                { "A/Equipos/S/Servicios/F2",
+                    QVariantMap { { "Fecha", "2:1:2021" }, { "ID", "José" },
+                        { "Tipo",
+                            QVariantMap { { "Otro", "true" }, { "Correctivo", true },
+                                { "Diagnistico", QVariantMap { { "x", true } } } } } } },
+                // a lone value where an entry goes is no entry
+                { "A/Equipos/S/Servicios/F3", "texto" },
+                { "A/Equipos/S2/Servicios/G", QVariantMap { { "Hora", "1" } } },
+            };
+            QVERIFY(!tree.update("/Servicio", odd));
+        }
+        const auto check = ctl({ "stats", "check" });
+        QVERIFY2(check.exitCode == 0, check.out.constData());
+        QCOMPARE(check.out, QByteArray("7 service entries counted; 0 counter(s) differ\n"));
+        QCOMPARE(ctl({ "get", "/Users/José/NumServicios/Anual/2021/Enero" }).out, QByteArray("\"1\"\n"));
+        QCOMPARE(ctl({ "get", "/Estadisticas/Anual/2021/Tipo/Correctivo" }).out, QByteArray("\"1\"\n"));
+    }
+
+    // A restore is written a company at a time: what it replaces is counted out, a company given
+    // twice is the later one, and the counters agree with a recount afterwards.
+    void restoringTheServicesKeepsTheCounters()
+    {
+        const QByteArray json = R"({
+            "Acme S:A:": {"Equipos": {"S1": {"Servicios": {"JP1": {"Fecha": "7:3:2019", "ID": "ana"}}}}},
+            "Beta": {"Informacion": {"Ciudad": "León"}, "Equipos": {"S9": {"Servicios":
+                {"JP7": {"Fecha": "1:5:2020", "ID": "beto", "Tipo": {"Otro": true}}}}}},
+            "Acme S:A:": {"Equipos": {"S2": {"Servicios": {"JP9": {"Fecha": "2:6:2020", "ID": "ana"}}}}},
+            "Vacía": null
+        })";
+        const auto set = ctl({ "set", "/Servicio", "-" }, json);
+        QVERIFY2(set.exitCode == 0, set.err.constData());
+        QCOMPARE(ctl({ "get", "/Servicio/Acme S:A:/Equipos/S1" }).out, QByteArray("null\n"));
+        QCOMPARE(
+            ctl({ "get", "/Servicio/Acme S:A:/Equipos/S2/Servicios/JP9/ID" }).out, QByteArray("\"ana\"\n"));
+        QCOMPARE(ctl({ "get", "/Servicio/Vacía" }).out, QByteArray("null\n"));
+        QCOMPARE(ctl({ "get", "/Users/beto/NumServicios/Anual/2019/Total" }).out, QByteArray("\"0\"\n"));
+        QCOMPARE(ctl({ "get", "/Estadisticas/Anual/2020/Tipo/Otro" }).out, QByteArray("\"1\"\n"));
+        QCOMPARE(ctl({ "get", "/Estadisticas/Empresa/Acme S:A:" }).out, QByteArray("\"1\"\n"));
+        const auto check = ctl({ "stats", "check" });
+        QVERIFY2(check.exitCode == 0, check.out.constData());
+        QCOMPARE(check.out, QByteArray("2 service entries counted; 0 counter(s) differ\n"));
     }
 
     void missingHostedDirectoryIsNotCreated()

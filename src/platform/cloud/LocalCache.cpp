@@ -79,6 +79,8 @@ std::optional<QStringList> LocalCache::childKeys(const QString &path) const
 // A key list is stored as its keys each after a "/", which no key may hold ("/" alone: no keys).
 std::optional<QStringList> LocalCache::storedKeys(const QString &path) const
 {
+    if (lastKeys_ && lastKeys_->first == path)
+        return lastKeys_->second;
     QSqlQuery q(store_.connection());
     q.prepare(QStringLiteral("SELECT keys FROM keylists WHERE path = ?"));
     q.addBindValue(path);
@@ -92,16 +94,21 @@ CloudError LocalCache::storeKeys(const QString &path, const QStringList &keys)
     QSqlQuery q(store_.connection());
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO keylists (path, keys) VALUES (?, ?)"));
     q.addBindValue(path);
+    const QStringList ordered = ChildOrder::sorted(keys);
     QString text = QStringLiteral("/");
-    text += ChildOrder::sorted(keys).join(QLatin1Char('/'));
+    text += ordered.join(QLatin1Char('/'));
     q.addBindValue(text);
+    lastKeys_.reset();
     if (!q.exec())
         return sqlError(q);
+    // The list just written is the one read next (an observer of the keys is told at once).
+    lastKeys_.emplace(path, ordered);
     return {};
 }
 
 CloudError LocalCache::refreshKeyLists(const QString &path)
 {
+    lastKeys_.reset();
     QSqlQuery q(store_.connection());
     if (path == QLatin1String("/")) {
         q.prepare(QStringLiteral("DELETE FROM keylists"));
@@ -159,10 +166,25 @@ CloudError LocalCache::markKnown(const QString &path)
     return {};
 }
 
+CloudError LocalCache::commit()
+{
+    CloudError err = store_.commit();
+    if (err) // the transaction was rolled back
+        lastKeys_.reset();
+    return err;
+}
+
+void LocalCache::rollback()
+{
+    // What was written in the transaction is gone, and so is the list remembered from it.
+    lastKeys_.reset();
+    store_.rollback();
+}
+
 qint64 LocalCache::applyLocal(const PendingWrite &write, CloudError *error)
 {
     auto fail = [&](const CloudError &e) {
-        store_.rollback();
+        rollback();
         if (error)
             *error = e;
         return qint64(0);
@@ -186,7 +208,7 @@ qint64 LocalCache::applyLocal(const PendingWrite &write, CloudError *error)
     if (!q.exec())
         return fail(sqlError(q));
     const qint64 id = q.lastInsertId().toLongLong();
-    if (CloudError err = store_.commit())
+    if (CloudError err = commit())
         return fail(err);
     return id;
 }
@@ -203,10 +225,10 @@ CloudError LocalCache::replaceFromServer(const QString &path, const QVariant &va
     if (!err)
         err = refreshKeyLists(path);
     if (err) {
-        store_.rollback();
+        rollback();
         return err;
     }
-    return store_.commit();
+    return commit();
 }
 
 CloudError LocalCache::replaceKeysFromServer(const QString &path, const QStringList &keys)
@@ -231,10 +253,10 @@ CloudError LocalCache::replaceKeysFromServer(const QString &path, const QStringL
             err = refreshKeyLists(p);
     }
     if (err) {
-        store_.rollback();
+        rollback();
         return err;
     }
-    return store_.commit();
+    return commit();
 }
 
 // Puts back, in queue order, what the waiting writes say about `path`: an entry below it as written,

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace platform::cloud {
 
@@ -60,7 +61,12 @@ private:
     std::optional<QStringList> storedKeys(const QString &path) const;
     CloudError storeKeys(const QString &path, const QStringList &keys);
 
+    CloudError commit();
+    void rollback();
+
     mutable TreeStore store_;
+    // The key list last written, with its path: read back at once by the observers of the keys.
+    std::optional<std::pair<QString, QStringList>> lastKeys_;
 };
 
 } // namespace platform::cloud

@@ -204,6 +204,17 @@ private Q_SLOTS:
         const QStringList keys { "B", "a", "10", "0042", "7", "-1", "2147483648", "-0", "+3", "Ñ" };
         QCOMPARE(ChildOrder::sorted(keys),
             QStringList({ "-1", "7", "10", "+3", "-0", "0042", "2147483648", "B", "a", "Ñ" }));
+        // Byte order of the UTF-8 text, which UTF-16 units alone get wrong: a character past U+FFFF
+        // (a surrogate pair) sorts after every one below it, U+FFFD included.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA7"); // U+1F527
+        const QString replacement = QString::fromUtf8("\xEF\xBF\xBD"); // U+FFFD
+        const QString privateUse = QString::fromUtf8("\xEE\x80\x80"); // U+E000
+        QCOMPARE(ChildOrder::sorted({ emoji, replacement, privateUse, "z" }),
+            QStringList({ "z", privateUse, replacement, emoji }));
+        QVERIFY(ChildOrder::less(privateUse, emoji));
+        QVERIFY(!ChildOrder::less(emoji, replacement));
+        QVERIFY(!ChildOrder::less("a", "a"));
+        QVERIFY(ChildOrder::less("a", "ab"));
     }
 
     void jsonText_data()

@@ -1,5 +1,6 @@
 #include "platform/cloud/backend/ServiceCounters.h"
 
+#include "platform/cloud/backend/EntryTally.h"
 #include "platform/cloud/backend/TreePath.h"
 #include "platform/cloud/backend/TreeRows.h"
 #include "platform/cloud/backend/TreeStore.h"
@@ -270,38 +271,12 @@ ServiceCounters::Recount ServiceCounters::recount(TreeStore &store, bool apply)
         return result;
     };
 
-    // Every entry, streamed in path order: an entry's rows are contiguous.
-    Deltas expected;
-    const TreeRows::Range servicio = TreeRows::below(QStringLiteral("/Servicio"));
-    q.prepare(
-        QStringLiteral("SELECT path, kind, value FROM nodes WHERE path > ? AND path < ? ORDER BY path"));
-    q.addBindValue(servicio.low);
-    q.addBindValue(servicio.high);
-    if (!q.exec())
-        return failed(q.lastError().text());
-    QString current;
-    std::optional<TreeRows::Builder> builder;
-    auto flush = [&] {
-        if (builder) {
-            count(current, builder->take(), 1, &expected);
-            ++result.entries;
-        }
-        builder.reset();
-    };
-    while (q.next()) {
-        const QString path = q.value(0).toString();
-        const auto entry = entryContaining(path);
-        if (!entry)
-            continue;
-        if (*entry != current) {
-            flush();
-            current = *entry;
-            builder.emplace(current);
-        }
-        builder->add(path, TreeRows::load(q.value(1).toInt(), q.value(2)));
-    }
-    flush();
-    q.finish();
+    // Every entry, counted in one pass over its rows.
+    EntryTally::Result tally = EntryTally::run(store);
+    if (!tally.error.isEmpty())
+        return failed(tally.error);
+    const Deltas &expected = tally.expected;
+    result.entries = tally.entries;
 
     // What the counter areas hold now: every row, and the counters among them.
     std::set<QString> rows;

@@ -1,5 +1,6 @@
 #include "platform/cloud/backend/SqlStatement.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
 
@@ -38,6 +39,14 @@ void *statementHandle(const QSqlQuery &query)
 }
 
 } // namespace
+
+sqlite3 *SqlStatement::connectionHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
 
 bool SqlStatement::prepare(const QSqlDatabase &db, const QString &sql, Counters *counters)
 {

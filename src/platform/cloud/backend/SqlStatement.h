@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+struct sqlite3;
+
 namespace platform::cloud {
 
 // One prepared statement that is run many times, counting the work it does: runs, rows stepped
@@ -20,6 +22,10 @@ public:
         qint64 rowsRead = 0;
         qint64 vmSteps = 0;
     };
+
+    // The SQLite connection under a Qt connection, for the few loops that read rows by the million
+    // and cannot afford a variant per value; nullptr when it is not an open SQLite connection.
+    static sqlite3 *connectionHandle(const QSqlDatabase &db);
 
     SqlStatement() = default;
     bool prepare(const QSqlDatabase &db, const QString &sql, Counters *counters);

@@ -1,5 +1,6 @@
 #include "platform/cloud/backend/TreeStore.h"
 
+#include "platform/cloud/backend/ChildKeySeeker.h"
 #include "platform/cloud/backend/ServiceCounters.h"
 #include "platform/cloud/backend/SqlStatement.h"
 #include "platform/cloud/backend/TreeRows.h"
@@ -7,6 +8,7 @@
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -61,14 +63,16 @@ struct TreeStore::Private
     int batchDepth = 0;
     SqlStatement::Counters counters;
 
-    SqlStatement selectLeaf, selectRange, selectAll, seekAfter, seekFrom;
+    SqlStatement selectLeaf, selectRange, selectAll, seekAfter;
     SqlStatement deleteLeaf, deleteRange, deleteAll, insertLeaf;
     SqlStatement insertChange, lastChange, firstChange, changesAfter, pruneChanges;
     SqlStatement selectNode, probeNode, counterAdd;
+    ChildKeySeeker seeker;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
     bool exec(const QString &sql, QString *error);
     CloudError writeNode(const QString &path, const QVariant &value, bool absent);
+    CloudError deleteLeavesAbove(const QString &path);
     CloudError logWritten(const QStringList &paths);
     QVariant readNode(const QString &path, CloudError *error);
     CloudError moveCounters(const ServiceCounters::Deltas &deltas, QStringList *written);
@@ -115,11 +119,8 @@ CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &va
             deleteRange.finish();
         }
         if (value.isValid()) {
-            for (QString up = TreePath::parent(path); up != QLatin1String("/"); up = TreePath::parent(up)) {
-                if (!deleteLeaf.run({ up }))
-                    return fail(deleteLeaf);
-                deleteLeaf.finish();
-            }
+            if (CloudError err = deleteLeavesAbove(path))
+                return err;
         }
     }
     bool ok = true;
@@ -133,6 +134,17 @@ CloudError TreeStore::Private::writeNode(const QString &path, const QVariant &va
     });
     if (!ok)
         return fail(insertLeaf);
+    return {};
+}
+
+// A node is either a leaf or a map: a leaf above a path written gives way to the map.
+CloudError TreeStore::Private::deleteLeavesAbove(const QString &path)
+{
+    for (QString up = TreePath::parent(path); up != QLatin1String("/"); up = TreePath::parent(up)) {
+        if (!deleteLeaf.run({ up }))
+            return fail(deleteLeaf);
+        deleteLeaf.finish();
+    }
     return {};
 }
 
@@ -320,8 +332,6 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
         && d->selectAll.prepare(db, QStringLiteral("SELECT path, kind, value FROM nodes ORDER BY path"), c)
         && d->seekAfter.prepare(
             db, QStringLiteral("SELECT path FROM nodes WHERE path > ? AND path < ? ORDER BY path LIMIT 1"), c)
-        && d->seekFrom.prepare(db,
-            QStringLiteral("SELECT path FROM nodes WHERE path >= ? AND path < ? ORDER BY path LIMIT 1"), c)
         && d->deleteLeaf.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path = ?"), c)
         && d->deleteRange.prepare(db, QStringLiteral("DELETE FROM nodes WHERE path > ? AND path < ?"), c)
         && d->deleteAll.prepare(db, QStringLiteral("DELETE FROM nodes"), c)
@@ -347,7 +357,7 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
                 "kind = 0 AND value NOT GLOB '*[^0-9]*' AND length(value) < 16 THEN CAST(value AS INTEGER) "
                 "ELSE 0 END) AS TEXT)"),
             c);
-    if (!prepared) {
+    if (!prepared || !d->seeker.prepare(db, c)) {
         close();
         return CloudError::make(
             CloudError::Unavailable, QStringLiteral("cannot prepare statements on %1").arg(file));
@@ -360,10 +370,11 @@ void TreeStore::close()
     if (d->connectionName.isEmpty())
         return;
     for (SqlStatement *st :
-        { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->seekAfter, &d->seekFrom, &d->deleteLeaf,
-            &d->deleteRange, &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
+        { &d->selectLeaf, &d->selectRange, &d->selectAll, &d->seekAfter, &d->deleteLeaf, &d->deleteRange,
+            &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
             &d->changesAfter, &d->pruneChanges, &d->selectNode, &d->probeNode, &d->counterAdd })
         st->clear();
+    d->seeker.clear();
     {
         QSqlDatabase db = d->db();
         if (db.isOpen())
@@ -435,37 +446,12 @@ QStringList TreeStore::childKeys(const QString &path, CloudError *error) const
     const auto normalized = readablePath(path, isOpen(), error);
     if (!normalized)
         return {};
-    const TreeRows::Range range = TreeRows::below(*normalized);
-    const QString prefix = *normalized == QLatin1String("/") ? QStringLiteral("/") : range.low;
-    // A child is either one leaf row "<prefix>K" or the rows between "<prefix>K/" and "<prefix>K0".
-    // After a leaf the next candidate is the next row; after a map, the first row at or past
-    // "<prefix>K0" (which may itself be a sibling's row). Siblings that extend K with a character
-    // sorting before '/' ("K-2") come between the two and are met in their turn.
     QStringList keys;
-    SqlStatement *seek = &d->seekAfter;
-    QString cursor = range.low;
-    for (;;) {
-        if (!seek->run({ cursor, range.high })) {
-            if (error)
-                *error = CloudError::make(CloudError::Unavailable, seek->lastError());
-            seek->finish();
-            return {};
-        }
-        const bool found = seek->next();
-        const QString row = found ? seek->value(0).toString() : QString();
-        seek->finish();
-        if (!found)
-            break;
-        const qsizetype slash = row.indexOf(QLatin1Char('/'), prefix.size());
-        const QString key = row.mid(prefix.size(), slash < 0 ? -1 : slash - prefix.size());
-        keys.append(key);
-        if (slash < 0) {
-            seek = &d->seekAfter;
-            cursor = row;
-        } else {
-            seek = &d->seekFrom;
-            cursor = prefix + key + QLatin1Char('0');
-        }
+    QString why;
+    if (!d->seeker.keys(*normalized, &keys, &why)) {
+        if (error)
+            *error = CloudError::make(CloudError::Unavailable, why);
+        return {};
     }
     return ChildOrder::sorted(keys);
 }
@@ -572,6 +558,91 @@ CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
         rollback();
         return err;
     }
+    return commit();
+}
+
+CloudError TreeStore::setChildren(const QString &path, const ChildSource &next)
+{
+    QString why;
+    const auto base = TreePath::normalize(path, &why);
+    if (!base)
+        return invalidPath(why);
+    const QString &p = *base;
+    QString key;
+    QVariant child;
+    CloudError error;
+    // The children of an entry, or of a node inside one, make up one entry: counted as a whole.
+    if (d->options.keepCounters && p != QLatin1String("/")
+        && ServiceCounters::entryContaining(TreePath::append(p, QStringLiteral("k")))) {
+        QVariantMap whole;
+        while (next(&key, &child, &error))
+            whole.insert(key, child);
+        return error ? error : set(p, whole);
+    }
+    const bool counting
+        = d->options.keepCounters && p != QLatin1String("/") && ServiceCounters::holdsEntries(p);
+    if (CloudError err = begin())
+        return err;
+    auto failWith = [this](const CloudError &err) {
+        rollback();
+        return err;
+    };
+    ServiceCounters::Deltas deltas;
+    auto countOut = [&](const QString &at) {
+        CloudError err;
+        const QVariant before = d->readNode(at, &err);
+        ServiceCounters::countEntries(at, before, -1, &deltas);
+        return err;
+    };
+    if (counting) {
+        CloudError err;
+        for (const QString &k : childKeys(p, &err)) {
+            if (!err)
+                err = countOut(TreePath::append(p, k));
+        }
+        if (err)
+            return failWith(err);
+    }
+    if (CloudError err = d->writeNode(p, QVariant(), false))
+        return failWith(err);
+    QSet<QString> seen;
+    bool any = false;
+    while (next(&key, &child, &error)) {
+        QVariant canonical;
+        if (!TreeValue::canonical(QVariantMap { { key, child } }, &canonical, &why))
+            return failWith(CloudError::make(
+                CloudError::InvalidPath, QStringLiteral("invalid value at %1: %2").arg(p, why)));
+        const QString at = TreePath::append(p, key);
+        const QVariant v = canonical.toMap().value(key);
+        // A key given again replaces what it was given before.
+        const bool again = seen.contains(key);
+        if (again && counting) {
+            if (CloudError err = countOut(at))
+                return failWith(err);
+        }
+        if (v.isValid() || again) {
+            if (CloudError err = d->writeNode(at, v, !again))
+                return failWith(err);
+        }
+        if (v.isValid()) {
+            if (counting)
+                ServiceCounters::countEntries(at, v, 1, &deltas);
+            any = true;
+        }
+        seen.insert(key);
+    }
+    if (error)
+        return failWith(error);
+    if (any && p != QLatin1String("/")) {
+        if (CloudError err = d->deleteLeavesAbove(p))
+            return failWith(err);
+    }
+    QStringList written { p };
+    CloudError err = d->moveCounters(deltas, &written);
+    if (!err)
+        err = d->logWritten(written);
+    if (err)
+        return failWith(err);
     return commit();
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace platform::cloud {
@@ -88,6 +89,15 @@ public:
     // paths ("Equipos/S1/Marca"); two of them may not contain one another.
     CloudError update(const QString &basePath, const QVariantMap &values);
     CloudError remove(const QString &path);
+
+    // Hands over the children of a value one at a time: false when there are none left, or when
+    // one could not be read (then with *error set).
+    using ChildSource = std::function<bool(QString *key, QVariant *value, CloudError *error)>;
+    // The same as set(path, <the map of what next() hands over>; a later key wins), in one
+    // transaction, but holding one child's value at a time (and, while counting out what is
+    // replaced, one old child at a time): restoring a tree of hundreds of megabytes takes little
+    // more memory than one of its companies.
+    CloudError setChildren(const QString &path, const ChildSource &next);
 
     // Groups several writes into one transaction (set/update/remove join it instead of opening
     // their own). Companions that keep their own tables in the same file use connection().
