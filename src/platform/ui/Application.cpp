@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
 
 Application &Application::shared()
@@ -99,6 +102,13 @@ int Application::run(
 
     const bool launched = delegate->didFinishLaunching(app, {});
     qCDebug(lcApp) << "launch finished:" << launched;
+    // Start-up measurements end the process right after its first frame.
+    if (qEnvironmentVariableIsSet("NUVAPP_QUIT_AFTER_FIRST_FRAME")) {
+        QObject::connect(window.get(), &PhoneWindow::firstFramePainted, [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
+    }
     window->show();
     const int code = qapp.exec();
 
