@@ -32,7 +32,7 @@ int main(int argc, char **argv)
     if (!hostedDir.isEmpty())
         platform::Paths::setHostedDir(hostedDir);
 
-    registerShellScreens(platform::Storyboard::main());
+    registerLaunchScreens(platform::Storyboard::main(), loadFeatureLibrary);
     platform::Application::run(argc, argv, std::make_unique<AppDelegate>());
     return 0;
 }

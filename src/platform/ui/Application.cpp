@@ -100,15 +100,16 @@ int Application::run(
     else
         qCWarning(lcUi) << "the main storyboard has no initial screen";
 
-    const bool launched = delegate->didFinishLaunching(app, {});
-    qCDebug(lcApp) << "launch finished:" << launched;
-    // Start-up measurements end the process right after its first frame.
+    // Start-up measurements end the process right after its first frame, before anything the
+    // launch left for after it.
     if (qEnvironmentVariableIsSet("NUVAPP_QUIT_AFTER_FIRST_FRAME")) {
         QObject::connect(window.get(), &PhoneWindow::firstFramePainted, [] {
             std::fflush(nullptr);
             std::_Exit(0);
         });
     }
+    const bool launched = delegate->didFinishLaunching(app, {});
+    qCDebug(lcApp) << "launch finished:" << launched;
     window->show();
     const int code = qapp.exec();
 

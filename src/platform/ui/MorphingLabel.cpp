@@ -3,10 +3,16 @@
 #include "platform/app/Clock.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QVariantAnimation>
+
+#include <cmath>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -56,6 +62,58 @@ qreal clamp01(qreal v)
     return qBound<qreal>(0.0, v, 1.0);
 }
 
+// The alpha of `letters` blurred with a Gaussian of about `radius` device pixels, in `color`.
+QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
+{
+    const int w = letters.width();
+    const int h = letters.height();
+    const qreal sigma = qMax<qreal>(0.5, radius / 2.0);
+    const int reach = qMax(1, int(std::ceil(sigma * 3)));
+    std::vector<float> kernel(2 * reach + 1);
+    float sum = 0;
+    for (int k = -reach; k <= reach; ++k)
+        sum += kernel[k + reach] = std::exp(-(k * k) / float(2 * sigma * sigma));
+    for (float &k : kernel)
+        k /= sum;
+
+    std::vector<float> alpha(size_t(w) * h), across(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(letters.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * w + x] = qAlpha(line[x]);
+    }
+    for (int y = 0; y < h; ++y) {
+        const float *in = &alpha[size_t(y) * w];
+        float *out = &across[size_t(y) * w];
+        for (int x = 0; x < w; ++x) {
+            float v = 0;
+            for (int k = -reach; k <= reach; ++k) {
+                const int xx = x + k;
+                if (xx >= 0 && xx < w)
+                    v += in[xx] * kernel[k + reach];
+            }
+            out[x] = v;
+        }
+    }
+    QImage shadow(letters.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(letters.devicePixelRatio());
+    const qreal opacity = color.alphaF();
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            float v = 0;
+            for (int k = -reach; k <= reach; ++k) {
+                const int yy = y + k;
+                if (yy >= 0 && yy < h)
+                    v += across[size_t(yy) * w + x] * kernel[k + reach];
+            }
+            const int a = qBound(0, int(v * opacity + 0.5f), 255);
+            line[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), a));
+        }
+    }
+    return shadow;
+}
+
 } // namespace
 
 MorphingLabel::MorphingLabel(QWidget *parent)
@@ -79,6 +137,31 @@ MorphingLabel::MorphingLabel(QWidget *parent)
 
 MorphingLabel::~MorphingLabel() = default;
 
+void MorphingLabel::setTextShadow(const QColor &color, qreal blurRadius)
+{
+    if (color == shadowColor_ && qFuzzyCompare(blurRadius + 1, shadowBlur_ + 1))
+        return;
+    shadowColor_ = color;
+    shadowBlur_ = qMax<qreal>(0, blurRadius);
+    update();
+}
+
+void MorphingLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    oldGlyphs_.clear();
+    newGlyphs_.clear();
+}
+
+void MorphingLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        oldGlyphs_.clear();
+        newGlyphs_.clear();
+    }
+}
+
 bool MorphingLabel::isMorphing() const
 {
     return animation_->state() == QAbstractAnimation::Running;
@@ -95,6 +178,8 @@ void MorphingLabel::setText(const QString &text)
         Q_EMIT morphingFinished();
     from_ = QLabel::text();
     QLabel::setText(text);
+    oldGlyphs_.clear();
+    newGlyphs_.clear();
 
     const int ms = Animation::duration(durationMs_);
     if (ms <= 0 || from_.isEmpty() || !isVisible()) {
@@ -135,30 +220,79 @@ QVector<MorphingLabel::Glyph> MorphingLabel::layoutGlyphs(const QString &text) c
     return glyphs;
 }
 
-void MorphingLabel::paintEvent(QPaintEvent *event)
+MorphingLabel::StillKey MorphingLabel::stillKey() const
 {
-    if (!isMorphing()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font());
-    const QFontMetricsF fm(font());
-    const QRectF area = contentsRect();
-    qreal baseline = area.top() + fm.ascent();
-    if (alignment() & Qt::AlignVCenter)
-        baseline = area.center().y() + (fm.ascent() - fm.descent()) / 2.0;
-    else if (alignment() & Qt::AlignBottom)
-        baseline = area.bottom() - fm.descent();
-    paintMorph(painter, baseline);
+    return { text(), size(), devicePixelRatioF(), int(alignment()), font(),
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()).rgba(),
+        shadowColor_.rgba(), shadowBlur_ };
 }
 
-void MorphingLabel::paintMorph(QPainter &painter, qreal baseline) const
+template<typename Paint> QImage MorphingLabel::withShadow(Paint &&paint) const
 {
-    const QVector<Glyph> oldGlyphs = layoutGlyphs(from_);
-    const QVector<Glyph> newGlyphs = layoutGlyphs(text());
+    const qreal ratio = devicePixelRatioF();
+    QImage letters(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    letters.setDevicePixelRatio(ratio);
+    letters.fill(Qt::transparent);
+    {
+        QPainter p(&letters);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(font());
+        paint(p);
+    }
+    if (shadowColor_.alpha() == 0 || shadowBlur_ <= 0)
+        return letters;
+    QImage layered = shadowOf(letters, shadowBlur_ * ratio, shadowColor_);
+    QPainter p(&layered);
+    p.drawImage(0, 0, letters);
+    return layered;
+}
+
+void MorphingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    if (!isMorphing()) {
+        const StillKey key = stillKey();
+        if (still_.isNull() || !(key == stillKey_)) {
+            still_ = withShadow([this](QPainter &p) { paintStill(p); });
+            stillKey_ = key;
+        }
+        painter.drawImage(0, 0, still_);
+        return;
+    }
+    const qreal line = baseline();
+    painter.drawImage(0, 0, withShadow([this, line](QPainter &p) { paintMorph(p, line); }));
+}
+
+qreal MorphingLabel::baseline() const
+{
+    const QFontMetricsF fm(font());
+    const QRectF area = contentsRect();
+    if (alignment() & Qt::AlignVCenter)
+        return area.center().y() + (fm.ascent() - fm.descent()) / 2.0;
+    if (alignment() & Qt::AlignBottom)
+        return area.bottom() - fm.descent();
+    return area.top() + fm.ascent();
+}
+
+void MorphingLabel::paintStill(QPainter &painter) const
+{
+    if (text().isEmpty())
+        return;
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+        isEnabled(), text(), foregroundRole());
+}
+
+void MorphingLabel::paintMorph(QPainter &painter, qreal baseline)
+{
+    if (oldGlyphs_.isEmpty() && newGlyphs_.isEmpty()) {
+        oldGlyphs_ = layoutGlyphs(from_);
+        newGlyphs_ = layoutGlyphs(text());
+    }
+    const QVector<Glyph> &oldGlyphs = oldGlyphs_;
+    const QVector<Glyph> &newGlyphs = newGlyphs_;
     const QEasingCurve ease(QEasingCurve::InOutCubic);
     const qreal p = progress_;
     const qreal move = ease.valueForProgress(p);

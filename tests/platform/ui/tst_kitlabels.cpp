@@ -117,6 +117,49 @@ private Q_SLOTS:
         QCOMPARE(started.count(), 0);
     }
 
+    // The shadow darkens around the letters, at rest and mid-morph; without one, white letters on
+    // grey only lighten it.
+    void morphingLabelDrawsItsShadow_data()
+    {
+        QTest::addColumn<bool>("morphing");
+        QTest::newRow("at rest") << false;
+        QTest::newRow("morphing") << true;
+    }
+
+    void morphingLabelDrawsItsShadow()
+    {
+        QFETCH(bool, morphing);
+        AnimationsOn animations;
+        const auto darkestOf = [morphing](const QColor &shadow) {
+            MorphingLabel label;
+            label.setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
+            label.setAlignment(Qt::AlignCenter);
+            QPalette pal = label.palette();
+            pal.setColor(QPalette::WindowText, Qt::white);
+            label.setPalette(pal);
+            label.resize(320, 40);
+            label.setMorphDuration(60 * 1000);
+            label.setTextShadow(shadow, 2.0);
+            label.show();
+            label.setText(QStringLiteral("Su satisfacción"));
+            if (morphing) {
+                label.setText(QStringLiteral("es nuestra motivación."));
+                if (!label.isMorphing())
+                    return -1;
+            }
+            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(128, 128, 128));
+            label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int darkest = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    darkest = qMin(darkest, qGray(image.pixel(x, y)));
+            return darkest;
+        };
+        QCOMPARE(darkestOf(Qt::transparent), 128);
+        QVERIFY(darkestOf(Qt::black) < 100);
+    }
+
     void morphingLabelAnimatesBetweenTexts()
     {
         AnimationsOn animations;
