@@ -6,7 +6,8 @@
 //     window's each;
 //   - the resident memory at that frame (the run's peak), for reference;
 //   - the CPU time per second of both programs side by side, idle on their first screen, over the
-//     same seconds: at most 2 times the empty window's.
+//     same seconds: at most 2 times the empty window's (taken as at least 1 ms per second: off a
+//     real display an idle empty window reads about 0).
 // Each run of the application starts with an empty data directory (its files are made on the way).
 // Under Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //
@@ -40,6 +41,9 @@ namespace {
 
 constexpr double startTarget = 1.5;
 constexpr double idleTarget = 2.0;
+// Off a real display an empty window runs nothing of its own while idle and reads about 0 ms per
+// second; the idle target is counted against at least this much.
+constexpr double idleFloorMsPerS = 1.0;
 
 struct Program
 {
@@ -234,13 +238,16 @@ int main(int argc, char **argv)
     table.line(QString("wall ms, median of %1 interleaved").arg(runs), median(refMs), median(appMs));
     table.line("resident MiB at the first frame", median(refMiB), median(appMiB));
     table.line(QString("idle CPU ms per second, over %1 s").arg(idleSeconds), refIdle, appIdle);
+    if (refIdle < idleFloorMsPerS)
+        out << QString("(the idle ratio is counted against %1 ms per second, the least it takes)\n")
+                   .arg(idleFloorMsPerS);
     out.flush();
     if (refIr <= 0 || appIr <= 0)
         return bench::uncounted(out);
 
     const double irRatio = appIr / refIr;
     const double wallRatio = bench::ratio(median(appMs), median(refMs));
-    const double idleRatio = bench::ratio(appIdle, refIdle);
+    const double idleRatio = bench::ratio(appIdle, std::max(refIdle, idleFloorMsPerS));
     const bool met = irRatio <= startTarget && wallRatio <= startTarget && idleRatio <= idleTarget;
     return bench::verdict(out, met,
         QString("start-up within %1x the empty window (instructions and wall time), idle CPU within %2x")

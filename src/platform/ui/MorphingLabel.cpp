@@ -97,7 +97,8 @@ QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
     }
     QImage shadow(letters.size(), QImage::Format_ARGB32_Premultiplied);
     shadow.setDevicePixelRatio(letters.devicePixelRatio());
-    const qreal opacity = color.alphaF();
+    const float opacity = float(color.alphaF());
+    const int red = color.red(), green = color.green(), blue = color.blue();
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(shadow.scanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -108,7 +109,7 @@ QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
                     v += across[size_t(yy) * w + x] * kernel[k + reach];
             }
             const int a = qBound(0, int(v * opacity + 0.5f), 255);
-            line[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), a));
+            line[x] = qPremultiply(qRgba(red, green, blue, a));
         }
     }
     return shadow;
@@ -143,6 +144,8 @@ void MorphingLabel::setTextShadow(const QColor &color, qreal blurRadius)
         return;
     shadowColor_ = color;
     shadowBlur_ = qMax<qreal>(0, blurRadius);
+    oldGlyphs_.clear();
+    newGlyphs_.clear();
     update();
 }
 
@@ -156,7 +159,8 @@ void MorphingLabel::resizeEvent(QResizeEvent *event)
 void MorphingLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) {
         oldGlyphs_.clear();
         newGlyphs_.clear();
     }
@@ -214,7 +218,7 @@ QVector<MorphingLabel::Glyph> MorphingLabel::layoutGlyphs(const QString &text) c
     QVector<Glyph> glyphs;
     QString prefix;
     for (const QString &g : graphemes(text)) {
-        glyphs.append({ g, left + fm.horizontalAdvance(prefix) });
+        glyphs.append({ g, left + fm.horizontalAdvance(prefix), QImage(), QImage() });
         prefix += g;
     }
     return glyphs;
@@ -261,8 +265,7 @@ void MorphingLabel::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, still_);
         return;
     }
-    const qreal line = baseline();
-    painter.drawImage(0, 0, withShadow([this, line](QPainter &p) { paintMorph(p, line); }));
+    paintMorph(painter, baseline());
 }
 
 qreal MorphingLabel::baseline() const
@@ -285,12 +288,45 @@ void MorphingLabel::paintStill(QPainter &painter) const
         isEnabled(), text(), foregroundRole());
 }
 
+int MorphingLabel::letterPad() const
+{
+    return int(std::ceil(shadowBlur_ * 1.5)) + 1;
+}
+
+void MorphingLabel::prepareMorph()
+{
+    oldGlyphs_ = layoutGlyphs(from_);
+    newGlyphs_ = layoutGlyphs(text());
+    // Each letter is shaped and its shadow blurred here, once: a frame only places them.
+    const QFontMetricsF fm(font());
+    const qreal ratio = devicePixelRatioF();
+    const int pad = letterPad();
+    const bool shadowed = shadowColor_.alpha() > 0 && shadowBlur_ > 0;
+    const QColor color
+        = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
+    for (QVector<Glyph> *glyphs : { &oldGlyphs_, &newGlyphs_ }) {
+        for (Glyph &g : *glyphs) {
+            const QSize size(int(std::ceil(fm.horizontalAdvance(g.cluster))) + 2 * pad,
+                int(std::ceil(fm.height())) + 2 * pad);
+            g.letter = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            g.letter.setDevicePixelRatio(ratio);
+            g.letter.fill(Qt::transparent);
+            QPainter p(&g.letter);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(font());
+            p.setPen(color);
+            p.drawText(QPointF(pad, pad + fm.ascent()), g.cluster);
+            p.end();
+            if (shadowed)
+                g.shadow = shadowOf(g.letter, shadowBlur_ * ratio, shadowColor_);
+        }
+    }
+}
+
 void MorphingLabel::paintMorph(QPainter &painter, qreal baseline)
 {
-    if (oldGlyphs_.isEmpty() && newGlyphs_.isEmpty()) {
-        oldGlyphs_ = layoutGlyphs(from_);
-        newGlyphs_ = layoutGlyphs(text());
-    }
+    if (oldGlyphs_.isEmpty() && newGlyphs_.isEmpty())
+        prepareMorph();
     const QVector<Glyph> &oldGlyphs = oldGlyphs_;
     const QVector<Glyph> &newGlyphs = newGlyphs_;
     const QEasingCurve ease(QEasingCurve::InOutCubic);
@@ -298,27 +334,42 @@ void MorphingLabel::paintMorph(QPainter &painter, qreal baseline)
     const qreal move = ease.valueForProgress(p);
     const qreal out = ease.valueForProgress(clamp01(p / 0.6));
     const qreal in = ease.valueForProgress(clamp01((p - 0.4) / 0.6));
-    const qreal drift = QFontMetricsF(font()).height() * 0.35;
-    const QColor color
-        = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
-    painter.setPen(color);
+    const QFontMetricsF fm(font());
+    const qreal drift = fm.height() * 0.35;
 
+    // Where each letter of the frame stands and how opaque it is.
+    struct Placed
+    {
+        const Glyph *glyph;
+        QPointF at;
+        qreal opacity;
+    };
+    QVector<Placed> placed;
     for (int i = 0; i < oldGlyphs.size() && i < matchOfOld_.size(); ++i) {
         const int j = matchOfOld_[i];
         if (j >= 0 && j < newGlyphs.size()) {
-            painter.setOpacity(1.0);
             const qreal x = oldGlyphs[i].x + (newGlyphs[j].x - oldGlyphs[i].x) * move;
-            painter.drawText(QPointF(x, baseline), oldGlyphs[i].cluster);
+            placed.append({ &oldGlyphs[i], QPointF(x, baseline), 1.0 });
         } else if (out < 1.0) {
-            painter.setOpacity(1.0 - out);
-            painter.drawText(QPointF(oldGlyphs[i].x, baseline - drift * out), oldGlyphs[i].cluster);
+            placed.append({ &oldGlyphs[i], QPointF(oldGlyphs[i].x, baseline - drift * out), 1.0 - out });
         }
     }
     for (int j = 0; j < newGlyphs.size() && j < newMatched_.size(); ++j) {
-        if (newMatched_[j] || in <= 0.0)
+        if (!newMatched_[j] && in > 0.0)
+            placed.append({ &newGlyphs[j], QPointF(newGlyphs[j].x, baseline + drift * (1.0 - in)), in });
+    }
+
+    // Every shadow first, then every letter over them, as the resting text is drawn.
+    const QPointF corner(letterPad(), letterPad() + fm.ascent());
+    for (const Placed &l : std::as_const(placed)) {
+        if (l.glyph->shadow.isNull())
             continue;
-        painter.setOpacity(in);
-        painter.drawText(QPointF(newGlyphs[j].x, baseline + drift * (1.0 - in)), newGlyphs[j].cluster);
+        painter.setOpacity(l.opacity);
+        painter.drawImage(l.at - corner, l.glyph->shadow);
+    }
+    for (const Placed &l : std::as_const(placed)) {
+        painter.setOpacity(l.opacity);
+        painter.drawImage(l.at - corner, l.glyph->letter);
     }
     painter.setOpacity(1.0);
 }

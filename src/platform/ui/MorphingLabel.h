@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QStringList>
 #include <QVector>
@@ -13,7 +14,8 @@ namespace platform {
 // once. Plain text on one line, with an optional blurred shadow under the letters.
 //
 // The resting text (shadow included) is drawn once into an image and shown from it until something
-// it depends on changes; only a morph draws frame after frame.
+// it depends on changes; a morph draws each letter and blurs its shadow once, and its frames only
+// place those images.
 class MorphingLabel : public QLabel
 {
     Q_OBJECT
@@ -52,6 +54,9 @@ private:
     {
         QString cluster;
         qreal x = 0;
+        // The letter and its shadow (null without one), drawn once for the whole morph.
+        QImage letter;
+        QImage shadow;
     };
     // What the resting image was drawn from; a difference draws it again.
     struct StillKey
@@ -71,6 +76,10 @@ private:
     qreal baseline() const;
     void paintStill(QPainter &painter) const;
     void paintMorph(QPainter &painter, qreal baseline);
+    // Lays out the two texts' letters and draws each one, and its shadow, once a morph.
+    void prepareMorph();
+    // The margin around a letter in its image, room for its shadow.
+    int letterPad() const;
     // The letters `paint` draws, over their shadow, as an image of the label's size.
     template<typename Paint> QImage withShadow(Paint &&paint) const;
 

@@ -174,7 +174,7 @@ void MainViewController::viewDidLoad()
     });
 
     // No shadow shows until the first phrase step gives it a colour. The label draws it itself:
-    // a graphics effect would blur the letters again for every frame, moving or not.
+    // a graphics effect would draw and blur the letters again at every repaint of the label.
     Phrase->setTextShadow(Qt::transparent, 0.7);
 
     customView4->Title->setWordWrap(true);
