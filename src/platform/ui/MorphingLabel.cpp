@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QVariantAnimation>
@@ -130,6 +131,7 @@ MorphingLabel::MorphingLabel(QWidget *parent)
         update();
     });
     connect(animation_, &QVariantAnimation::finished, this, [this] {
+        releaseBehind();
         progress_ = 1.0;
         update();
         Q_EMIT morphingFinished();
@@ -149,9 +151,39 @@ void MorphingLabel::setTextShadow(const QColor &color, qreal blurRadius)
     update();
 }
 
+void MorphingLabel::captureBehind()
+{
+    releaseBehind();
+    QWidget *top = window();
+    if (!top || !top->isVisible())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap behind(size() * ratio);
+    behind.setDevicePixelRatio(ratio);
+    behind.fill(Qt::transparent);
+    // The window drawn there with this label left out (it paints nothing while capturing).
+    capturing_ = true;
+    top->render(&behind, QPoint(), QRegion(QRect(mapTo(top, QPoint(0, 0)), size())),
+        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    capturing_ = false;
+    behind_ = behind;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void MorphingLabel::releaseBehind()
+{
+    if (behind_.isNull())
+        return;
+    behind_ = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
 void MorphingLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
+    // What lay behind the old size does not fill the new one.
+    if (isMorphing())
+        captureBehind();
     oldGlyphs_.clear();
     newGlyphs_.clear();
 }
@@ -187,6 +219,7 @@ void MorphingLabel::setText(const QString &text)
 
     const int ms = Animation::duration(durationMs_);
     if (ms <= 0 || from_.isEmpty() || !isVisible()) {
+        releaseBehind();
         progress_ = 1.0;
         update();
         return;
@@ -199,6 +232,7 @@ void MorphingLabel::setText(const QString &text)
         if (j >= 0)
             newMatched_[j] = true;
     progress_ = 0.0;
+    captureBehind();
     animation_->setDuration(ms);
     Q_EMIT morphingStarted();
     animation_->start();
@@ -254,7 +288,11 @@ template<typename Paint> QImage MorphingLabel::withShadow(Paint &&paint) const
 
 void MorphingLabel::paintEvent(QPaintEvent *)
 {
+    if (capturing_)
+        return;
     QPainter painter(this);
+    if (isMorphing() && !behind_.isNull())
+        painter.drawPixmap(0, 0, behind_);
     drawFrame(&painter);
     if (!isMorphing()) {
         const StillKey key = stillKey();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QStringList>
 #include <QVector>
 
@@ -15,7 +16,8 @@ namespace platform {
 //
 // The resting text (shadow included) is drawn once into an image and shown from it until something
 // it depends on changes; a morph draws each letter and blurs its shadow once, and its frames only
-// place those images.
+// place those images over what lay behind the label when the morph began, so nothing behind it is
+// painted again for every frame.
 class MorphingLabel : public QLabel
 {
     Q_OBJECT
@@ -76,6 +78,9 @@ private:
     qreal baseline() const;
     void paintStill(QPainter &painter) const;
     void paintMorph(QPainter &painter, qreal baseline);
+    // What lies behind the label, taken as a morph begins and painted under its frames.
+    void captureBehind();
+    void releaseBehind();
     // Lays out the two texts' letters and draws each one, and its shadow, once a morph.
     void prepareMorph();
     // The margin around a letter in its image, room for its shadow.
@@ -90,6 +95,8 @@ private:
     // The two texts' letters laid out, for the morph under way; empty until its first frame.
     QVector<Glyph> oldGlyphs_, newGlyphs_;
     QImage still_;
+    QPixmap behind_;
+    bool capturing_ = false;
     StillKey stillKey_;
     QColor shadowColor_ = Qt::transparent;
     qreal shadowBlur_ = 0;

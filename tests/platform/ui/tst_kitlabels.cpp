@@ -131,25 +131,29 @@ private Q_SLOTS:
         QFETCH(bool, morphing);
         AnimationsOn animations;
         const auto darkestOf = [morphing](const QColor &shadow) {
-            MorphingLabel label;
-            label.setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
-            label.setAlignment(Qt::AlignCenter);
-            QPalette pal = label.palette();
+            QWidget card; // grey, under the label
+            card.setAutoFillBackground(true);
+            QPalette grey = card.palette();
+            grey.setColor(QPalette::Window, QColor(128, 128, 128));
+            card.setPalette(grey);
+            card.resize(320, 40);
+            auto *label = new MorphingLabel(&card);
+            label->setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
+            label->setAlignment(Qt::AlignCenter);
+            QPalette pal = label->palette();
             pal.setColor(QPalette::WindowText, Qt::white);
-            label.setPalette(pal);
-            label.resize(320, 40);
-            label.setMorphDuration(60 * 1000);
-            label.setTextShadow(shadow, 2.0);
-            label.show();
-            label.setText(QStringLiteral("Su satisfacción"));
+            label->setPalette(pal);
+            label->resize(320, 40);
+            label->setMorphDuration(60 * 1000);
+            label->setTextShadow(shadow, 2.0);
+            card.show();
+            label->setText(QStringLiteral("Su satisfacción"));
             if (morphing) {
-                label.setText(QStringLiteral("es nuestra motivación."));
-                if (!label.isMorphing())
+                label->setText(QStringLiteral("es nuestra motivación."));
+                if (!label->isMorphing())
                     return -1;
             }
-            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor(128, 128, 128));
-            label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QImage image = card.grab().toImage();
             int darkest = 255;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
