@@ -21,6 +21,10 @@ function(nuv_test_library_for src out)
   elseif(rel MATCHES "^layering/")
     # The layering check reads the source tree; it needs nothing of the application.
     set(lib platform_app)
+  elseif(rel MATCHES "^app/")
+    # The launch's tests link as the executable does (nuv_link_launch) and load the features'
+    # library; they run the executable too.
+    set(lib "")
   elseif(rel MATCHES "^tools/")
     # cloudctl's tests drive the built tool; the shared test header needs the platform's clock and paths.
     set(lib cloudcore platform_app)
@@ -62,6 +66,10 @@ function(nuv_add_tests_in root)
     # cloudctl's tests run the built tool: building the test builds the tool.
     if(src MATCHES "/tests/tools/" AND TARGET cloudctl)
       add_dependencies(${name} cloudctl)
+    endif()
+    if(src MATCHES "/tests/app/")
+      nuv_link_launch(${name})
+      add_dependencies(${name} nuvapp)
     endif()
   endforeach()
 endfunction()

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
@@ -86,23 +87,26 @@ template<typename Work> auto counted(double *microseconds, Work &&work)
     return result;
 }
 
-// Runs this program again under callgrind with `args` and answers the instructions it counted
-// ("summary:" is what was counted before the first dump, nothing as counting starts later;
-// "totals:" is the whole measured run). -1 when they cannot be counted: no valgrind, no callgrind
-// header at build time, or the measured run failed. The counts stay in `outFile`.
-inline double callgrindInstructions(const QStringList &args, const QString &outFile)
+// Runs `program` under callgrind with `args` (and `environment`, when given) and answers the
+// instructions it counted ("totals:", the whole run when counting starts at the program's start,
+// otherwise what was counted between the program's own switches). -1 when they cannot be counted:
+// no valgrind, no callgrind header at build time, or the run failed. The counts stay in `outFile`.
+inline double callgrindProgramInstructions(const QString &program, const QStringList &args,
+    const QString &outFile, bool fromStart, const QProcessEnvironment &environment = {})
 {
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
     if (valgrind.isEmpty() || !NUV_HAVE_CALLGRIND)
         return -1;
     QProcess p;
+    if (!environment.isEmpty())
+        p.setProcessEnvironment(environment);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(valgrind,
-        QStringList { "--tool=callgrind", "--instr-atstart=no", "--quiet", "--callgrind-out-file=" + outFile,
-            QCoreApplication::applicationFilePath() }
+        QStringList { "--tool=callgrind", fromStart ? "--instr-atstart=yes" : "--instr-atstart=no", "--quiet",
+            "--callgrind-out-file=" + outFile, program }
             + args);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "the measured run under callgrind failed\n");
+        std::fprintf(stderr, "the measured run of %s under callgrind failed\n", qPrintable(program));
         return -1;
     }
     QFile file(outFile);
@@ -111,6 +115,13 @@ inline double callgrindInstructions(const QStringList &args, const QString &outF
     const QRegularExpression total(QStringLiteral("^totals:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     const auto m = total.match(QString::fromUtf8(file.readAll()));
     return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+// Runs this program again under callgrind with `args` and answers the instructions it counted
+// between its own switches (counted()). -1 when they cannot be counted.
+inline double callgrindInstructions(const QStringList &args, const QString &outFile)
+{
+    return callgrindProgramInstructions(QCoreApplication::applicationFilePath(), args, outFile, false);
 }
 
 // Figures of two cases side by side with their ratio: a header line, then one line a figure.

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    registerShellScreens(platform::Storyboard::main());
+    registerLaunchScreens(platform::Storyboard::main(), loadFeatureLibrary);
     platform::Application::run(argc, argv, std::make_unique<AppDelegate>());
     return 0;
 }

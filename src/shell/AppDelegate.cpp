@@ -13,14 +13,15 @@
 bool AppDelegate::didFinishLaunching(platform::Application &, const QVariantMap &)
 {
     configureHostedServices();
-    // Opening the database reads the device's copy; unsent work that cannot be read is said once.
-    // Shown once the window is up, which happens right after launch.
-    if (platform::cloud::Database::database().takeUnreadableCacheNotice() && window) {
-        platform::MainQueue::async(window, [w = window] {
-            showAlert(w, QStringLiteral("Hay cambios sin enviar que no se pudieron leer."), QString(),
-                QStringLiteral("problem"), { closingAction() });
-        });
-    }
+    // The database's files (made on a new device, with a flush to disk for each) open once the
+    // first frame is up: the home screen shows first and fills in its data right after.
+    using platform::cloud::Database;
+    Database::deferOpeningFiles();
+    if (window && !window->hasPaintedFirstFrame())
+        QObject::connect(
+            window, &platform::PhoneWindow::firstFramePainted, window, [this] { openHostedFiles(); });
+    else
+        openHostedFiles();
     // Launch reports success whatever the services made of their configuration: their failures
     // are their own and show when they are used.
     return true;
@@ -30,6 +31,19 @@ unsigned AppDelegate::supportedInterfaceOrientationsForWindow(
     platform::Application &, platform::PhoneWindow *)
 {
     return orientationLock;
+}
+
+void AppDelegate::openHostedFiles()
+{
+    using platform::cloud::Database;
+    Database::openDeferredFiles();
+    // Opening the database reads the device's copy; unsent work that cannot be read is said once.
+    if (Database::database().takeUnreadableCacheNotice() && window) {
+        platform::MainQueue::async(window, [w = window] {
+            showAlert(w, QStringLiteral("Hay cambios sin enviar que no se pudieron leer."), QString(),
+                QStringLiteral("problem"), { closingAction() });
+        });
+    }
 }
 
 void AppDelegate::configureHostedServices()

@@ -7,14 +7,20 @@
 #include "shell/menu/MenuScreens.h"
 #include "statistics/StatisticsScreens.h"
 
-void registerShellScreens(platform::Storyboard &storyboard)
+void registerFeatureScreens(platform::Storyboard &storyboard)
 {
     // Each feature registers its own screens and the segues that lead into them.
     registerAccountScreens(storyboard);
     registerServiceSheetScreens(storyboard);
     registerDocumentScreens(storyboard);
     registerStatisticsScreens(storyboard);
-    // Last: the menu stands a placeholder in only for an area no feature has registered.
+}
+
+void registerShellScreens(platform::Storyboard &storyboard)
+{
+    registerFeatureScreens(storyboard);
     registerMenuScreens(storyboard);
+    // Last: the menu stands a placeholder in only for an area no feature has registered.
+    registerMenuPlaceholders(storyboard);
     storyboard.setInitialScreen(QLatin1String(menuscreens::reveal));
 }

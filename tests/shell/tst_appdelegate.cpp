@@ -15,6 +15,7 @@
 #include "shell/MainStoryboard.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -73,6 +74,51 @@ private Q_SLOTS:
         QCOMPARE(reveal->rearViewRevealWidth(), 275.0);
 
         Application::shared().setDelegate(nullptr);
+    }
+
+    // On a new device the first frame comes before the database's files are made (each made with
+    // flushes to the disk); the home screen's watch on the version starts right after it.
+    void theFirstFrameComesBeforeTheDatabaseFiles()
+    {
+        cloud::Database::resetForTests();
+        cloud::CloudApp::resetForTests();
+        nuvtest::freshDataDir(QStringLiteral("firstframe"));
+        Storyboard board;
+        registerShellScreens(board);
+        AppDelegate delegate;
+        Application::shared().setDelegate(&delegate);
+        PhoneWindow window;
+        delegate.setWindow(&window);
+        window.setRootViewController(board.instantiateInitialViewController());
+        QVERIFY(delegate.didFinishLaunching(Application::shared(), {}));
+        const QStringList files { platform::Paths::dataDir() + QStringLiteral("/cloud-cache.sqlite"),
+            platform::Paths::hostedDir() + QStringLiteral("/database.sqlite") };
+
+        struct FirstPaint : QObject
+        {
+            QStringList files;
+            QStringList existing;
+            bool painted = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && !painted) {
+                    painted = true;
+                    for (const QString &f : std::as_const(files))
+                        if (QFileInfo::exists(f))
+                            existing << f;
+                }
+                return false;
+            }
+        } firstPaint;
+        firstPaint.files = files;
+        window.installEventFilter(&firstPaint);
+        window.show();
+        QTRY_VERIFY(firstPaint.painted);
+        QCOMPARE(firstPaint.existing, QStringList());
+        for (const QString &f : files)
+            QTRY_VERIFY2(QFileInfo::exists(f), qPrintable(f));
+        Application::shared().setDelegate(nullptr);
+        cloud::Database::resetForTests();
     }
 
     // Unsent work that cannot be read is said on screen, once, and the file is kept for recovery.

@@ -71,6 +71,7 @@ void applyFile(CloudConfig &config, const QString &file, bool optional, QStringL
     number("passwordOpsLimit", &next.passwordOpsLimit, 1);
     number("passwordMemLimitKiB", &next.passwordMemLimitKiB, 8);
     number("pollIntervalMs", &next.pollIntervalMs, 10);
+    number("watchedPollIntervalMs", &next.watchedPollIntervalMs, 0);
     text("mapTileUrl", &next.mapTileUrl);
     text("mapTileAttribution", &next.mapTileAttribution);
     number("mapTileCacheMiB", &next.mapTileCacheMiB, 1);

@@ -17,7 +17,11 @@ struct CloudConfig
     QString updateUrl; // install or download page of the newest version
     int passwordOpsLimit = 3; // Argon2id cost; tests lower it so they stay fast
     int passwordMemLimitKiB = 65536;
-    int pollIntervalMs = 250; // how often a client looks for other processes' writes
+    // How often a client looks for other processes' writes. With watchedPollIntervalMs above 0 it
+    // watches the hosted database's files instead, looks at once when they change, and besides
+    // only every watchedPollIntervalMs (the built-in configuration watches).
+    int pollIntervalMs = 250;
+    int watchedPollIntervalMs = 0;
     // Street map tiles: a URL with {z}, {x} and {y}; empty draws the map without tiles. The
     // attribution line is the one the tile source asks to be shown under its tiles.
     QString mapTileUrl;

@@ -34,6 +34,7 @@ struct Shared
 {
     QPointer<Database> instance;
     bool persistence = false;
+    bool deferFiles = false;
 };
 
 Shared &shared()
@@ -72,6 +73,18 @@ Database::Database(const Options &options, QObject *parent)
     , d(std::make_unique<Private>())
 {
     d->options = options;
+    connect(&Connectivity::instance(), &Connectivity::airplaneModeChanged, this, &Database::updateConnection);
+    d->filesDeferred = options.deferFiles;
+    if (!d->filesDeferred)
+        openFiles();
+}
+
+void Database::openFiles()
+{
+    if (d->filesOpen)
+        return;
+    d->filesOpen = true;
+    const Options &options = d->options;
     const QString cacheFile
         = options.persistence ? LocalCache::fileNameIn(options.dataDir) : QStringLiteral(":memory:");
     if (CloudError err = d->cache.open(cacheFile)) {
@@ -85,9 +98,9 @@ Database::Database(const Options &options, QObject *parent)
     d->backend = std::make_unique<EmbeddedBackend>(options.hostedDir, options.busyTimeoutMs);
     if (CloudError err = d->backend->open())
         qCWarning(lcCloud) << "database backend unavailable:" << err.message;
-    d->poller = new ChangePoller(d->backend.get(), options.pollIntervalMs, this);
+    d->poller
+        = new ChangePoller(d->backend.get(), options.pollIntervalMs, options.watchedPollIntervalMs, this);
     connect(d->poller, &ChangePoller::changed, this, &Database::onRemoteChanges);
-    connect(&Connectivity::instance(), &Connectivity::airplaneModeChanged, this, &Database::updateConnection);
     updateConnection();
     if (d->cache.pendingCount() > 0)
         scheduleWork();
@@ -105,6 +118,8 @@ Database &Database::database()
         options.dataDir = Paths::dataDir();
         options.persistence = s.persistence;
         options.pollIntervalMs = config.pollIntervalMs;
+        options.watchedPollIntervalMs = config.watchedPollIntervalMs;
+        options.deferFiles = s.deferFiles;
         // Parented to the application so that it closes its files before the application goes.
         s.instance = new Database(options, QCoreApplication::instance());
     }
@@ -125,6 +140,26 @@ bool Database::isPersistenceEnabled()
     return shared().persistence;
 }
 
+void Database::deferOpeningFiles()
+{
+    if (shared().instance) {
+        qCWarning(lcCloud) << "opening the files can only be deferred before the database is first used";
+        return;
+    }
+    shared().deferFiles = true;
+}
+
+void Database::openDeferredFiles()
+{
+    shared().deferFiles = false;
+    Database *db = shared().instance;
+    if (!db || !db->d->filesDeferred)
+        return;
+    db->d->filesDeferred = false;
+    db->openFiles();
+    db->scheduleWork();
+}
+
 Seam &Database::seam()
 {
     return database().callSeam();
@@ -138,6 +173,7 @@ void Database::resetForTests()
 
 bool Database::takeUnreadableCacheNotice()
 {
+    openFiles();
     return std::exchange(d->cacheUnreadable, false);
 }
 
@@ -158,16 +194,19 @@ Seam &Database::callSeam()
 
 bool Database::isConnected() const
 {
+    const_cast<Database *>(this)->openFiles();
     return d->connected;
 }
 
 int Database::pendingWriteCount() const
 {
+    const_cast<Database *>(this)->openFiles();
     return d->cache.pendingCount();
 }
 
 void Database::pollNow()
 {
+    openFiles();
     if (d->connected)
         d->poller->pollNow();
 }
@@ -199,6 +238,7 @@ void Database::write(const QString &base, const QVariantMap &values, Completion 
     }
     CloudError error;
     qint64 id = 0;
+    openFiles();
     if (!why.isEmpty())
         error = CloudError::make(CloudError::InvalidPath, why);
     else
@@ -274,6 +314,8 @@ void Database::removeObserversAt(const QString &path)
 
 void Database::updateConnection()
 {
+    if (!d->filesOpen)
+        return;
     if (!d->backend->isOpen() && Connectivity::instance().isOnline()) {
         if (CloudError err = d->backend->open())
             qCWarning(lcCloud) << "database backend unavailable:" << err.message;
@@ -338,6 +380,10 @@ void Database::scheduleWork()
 void Database::work()
 {
     d->workScheduled = false;
+    // Held for the launch's first frame; openDeferredFiles() schedules the work again.
+    if (!d->filesOpen && d->filesDeferred)
+        return;
+    openFiles();
     if (d->connected) {
         flush();
         runTransactions();

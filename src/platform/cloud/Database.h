@@ -27,7 +27,13 @@ public:
         QString hostedDir; // where the backend keeps the tree
         QString dataDir; // where the local copy lives when persistent
         bool persistence = false; // local copy and waiting writes on disk
-        int pollIntervalMs = 250; // how often to look for other processes' writes
+        int pollIntervalMs = 250; // how often to look for other processes' writes, unwatched
+        // Above 0: the backend's files are watched, a change brings a look at once, and this is
+        // how often to look besides; pollIntervalMs applies where nothing can be watched.
+        int watchedPollIntervalMs = 0;
+        // The files open at the first call that needs them at once, or at the first work step
+        // after openDeferredFiles(), rather than on construction.
+        bool deferFiles = false;
         int busyTimeoutMs = 5000; // how long a write waits for another process
     };
 
@@ -41,6 +47,12 @@ public:
     // Must be called before the first database() (the launch steps do); later calls are ignored.
     static void setPersistenceEnabled(bool on);
     static bool isPersistenceEnabled();
+    // Launch, before the first database(): the application's client opens (and on a new device
+    // creates) its files only at openDeferredFiles(), so that the first screen shows without
+    // waiting for the disk. Until then observations wait; a call that must answer at once (a
+    // write, the queue's count, the connection) opens them.
+    static void deferOpeningFiles();
+    static void openDeferredFiles();
     // Test seam of the application's client: fail the next write or single read, hold
     // completions, count the calls that reach the backend.
     static Seam &seam();
@@ -76,6 +88,8 @@ private:
     void removeObserver(quint64 id);
     void removeObserversAt(const QString &path);
 
+    // Opens the local copy and the backend once; every use of either comes through here first.
+    void openFiles();
     void updateConnection();
     void onRemoteChanges(const QStringList &paths, bool complete);
     void scheduleWork();

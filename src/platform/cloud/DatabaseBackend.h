@@ -35,6 +35,9 @@ public:
     // The change feed: a position, and what was written after one.
     virtual qint64 lastChange() = 0;
     virtual QStringList changesSince(qint64 after, qint64 *latest, bool *complete) = 0;
+    // The local files that every write changes, so that a client can be told of other writers'
+    // changes instead of looking for them often; empty when there are none to watch.
+    virtual QStringList changedFiles() const { return {}; }
 };
 
 } // namespace platform::cloud

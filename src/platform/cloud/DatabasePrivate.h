@@ -36,6 +36,8 @@ struct Database::Private
     ObserverRegistry observers;
     ChangePoller *poller = nullptr;
     bool connected = false;
+    bool filesOpen = false;
+    bool filesDeferred = false; // the launch holds the files closed until its first frame
     bool workScheduled = false;
     bool retryScheduled = false;
     std::set<QString> dirty;

@@ -66,4 +66,10 @@ QStringList EmbeddedBackend::changesSince(qint64 after, qint64 *latest, bool *co
     return store_.changesSince(after, latest, complete);
 }
 
+QStringList EmbeddedBackend::changedFiles() const
+{
+    const QString file = TreeStore::fileNameIn(dir_);
+    return { file, file + QStringLiteral("-wal") };
+}
+
 } // namespace platform::cloud

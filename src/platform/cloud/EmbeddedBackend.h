@@ -22,6 +22,8 @@ public:
         QVariant *stored) override;
     qint64 lastChange() override;
     QStringList changesSince(qint64 after, qint64 *latest, bool *complete) override;
+    // The database file and its write-ahead log.
+    QStringList changedFiles() const override;
 
 private:
     QString dir_;

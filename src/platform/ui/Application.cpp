@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
 
 Application &Application::shared()
@@ -99,6 +102,14 @@ int Application::run(
     else
         qCWarning(lcUi) << "the main storyboard has no initial screen";
 
+    // Start-up measurements end the process right after its first frame, before anything the
+    // launch left for after it.
+    if (qEnvironmentVariableIsSet("NUVAPP_QUIT_AFTER_FIRST_FRAME")) {
+        QObject::connect(window.get(), &PhoneWindow::firstFramePainted, [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
+    }
     const bool launched = delegate->didFinishLaunching(app, {});
     qCDebug(lcApp) << "launch finished:" << launched;
     window->show();

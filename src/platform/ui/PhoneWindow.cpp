@@ -140,6 +140,22 @@ void PhoneWindow::hideEvent(QHideEvent *event)
     root_->endAppearanceTransition();
 }
 
+void PhoneWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (firstFrameQueued_)
+        return;
+    firstFrameQueued_ = true;
+    // Queued: the frame's children paint and the frame reaches the screen first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            firstFramePainted_ = true;
+            Q_EMIT firstFramePainted();
+        },
+        Qt::QueuedConnection);
+}
+
 void PhoneWindow::updateInterfaceOrientation()
 {
     const unsigned mask = Application::shared().supportedInterfaceOrientations(this) & OrientationMask::All;

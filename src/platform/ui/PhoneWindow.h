@@ -39,12 +39,19 @@ public:
     // landscape right, landscape left, upside down. An empty mask changes nothing.
     void updateInterfaceOrientation();
 
+    // True once the window's first frame has been painted.
+    bool hasPaintedFirstFrame() const { return firstFramePainted_; }
+
 Q_SIGNALS:
     void interfaceOrientationChanged(platform::InterfaceOrientation orientation);
+    // Once, from the event loop after the window's first frame was painted: work that the first
+    // screen does not need waits for it, so the window shows as early as it can.
+    void firstFramePainted();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setInterfaceOrientation(InterfaceOrientation orientation);
@@ -53,6 +60,8 @@ private:
     QWidget *content_ = nullptr;
     QPointer<ViewController> root_;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+    bool firstFramePainted_ = false;
+    bool firstFrameQueued_ = false;
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/app/Log.h"
 #include "platform/ui/ViewController.h"
 
+#include <utility>
+
 namespace platform {
 
 Storyboard::Storyboard(const QString &name)
@@ -27,8 +29,20 @@ bool Storyboard::registerScreen(const QString &identifier, Factory factory)
     return true;
 }
 
+bool Storyboard::loadOnDemand() const
+{
+    if (!onDemand_)
+        return false;
+    const std::function<void(Storyboard &)> load = std::exchange(onDemand_, nullptr);
+    // Registration changes the board; only the loading itself happens from a const lookup.
+    load(const_cast<Storyboard &>(*this));
+    return true;
+}
+
 ViewController *Storyboard::instantiateViewController(const QString &identifier) const
 {
+    if (!factories_.contains(identifier))
+        loadOnDemand();
     const auto it = factories_.constFind(identifier);
     if (it == factories_.constEnd() || !*it) {
         qCWarning(lcUi) << "storyboard" << name_ << "has no screen" << identifier;
@@ -63,6 +77,7 @@ bool Storyboard::registerSegue(
 
 QStringList Storyboard::screenIdentifiers() const
 {
+    loadOnDemand();
     QStringList ids = factories_.keys();
     ids.sort();
     return ids;
@@ -70,6 +85,7 @@ QStringList Storyboard::screenIdentifiers() const
 
 QStringList Storyboard::missingDestinations() const
 {
+    loadOnDemand();
     QStringList missing;
     for (auto from = segues_.constBegin(); from != segues_.constEnd(); ++from) {
         for (const SegueDefinition &segue : from.value()) {
@@ -85,6 +101,22 @@ QStringList Storyboard::missingDestinations() const
 std::optional<Storyboard::SegueDefinition> Storyboard::segue(
     const QString &source, const QString &identifier) const
 {
+    if (auto found = findSegue(source, identifier))
+        return found;
+    return loadOnDemand() ? findSegue(source, identifier) : std::nullopt;
+}
+
+std::optional<Storyboard::SegueDefinition> Storyboard::segueFor(
+    const ViewController *source, const QString &identifier) const
+{
+    if (auto found = findSegueFor(source, identifier))
+        return found;
+    return loadOnDemand() ? findSegueFor(source, identifier) : std::nullopt;
+}
+
+std::optional<Storyboard::SegueDefinition> Storyboard::findSegue(
+    const QString &source, const QString &identifier) const
+{
     const auto from = segues_.constFind(source);
     if (from == segues_.constEnd())
         return std::nullopt;
@@ -94,17 +126,17 @@ std::optional<Storyboard::SegueDefinition> Storyboard::segue(
     return *it;
 }
 
-std::optional<Storyboard::SegueDefinition> Storyboard::segueFor(
+std::optional<Storyboard::SegueDefinition> Storyboard::findSegueFor(
     const ViewController *source, const QString &identifier) const
 {
     if (!source)
         return std::nullopt;
     if (!source->storyboardIdentifier().isEmpty()) {
-        if (auto found = segue(source->storyboardIdentifier(), identifier))
+        if (auto found = findSegue(source->storyboardIdentifier(), identifier))
             return found;
     }
     for (const QMetaObject *mo = source->metaObject(); mo; mo = mo->superClass()) {
-        if (auto found = segue(QString::fromLatin1(mo->className()), identifier))
+        if (auto found = findSegue(QString::fromLatin1(mo->className()), identifier))
             return found;
     }
     return std::nullopt;

@@ -22,6 +22,10 @@ class ViewController;
 // A segue's source is a storyboard identifier or a class name (so screens built in code, such as
 // embedded children, have segues too). Every instantiation makes a new screen.
 //
+// Screens can also come on demand (setOnDemand): the application registers what its first screen
+// needs and leaves the rest, with the libraries only they use, to a library it loads the first time
+// a screen or a segue is asked for that is not registered.
+//
 // Registration is checked: a second registration of a screen identifier, or of a segue identifier
 // from the same source, is refused and reported (log and problems()); missingDestinations() names
 // every segue whose destination no screen answers, so a test can walk the whole board.
@@ -61,6 +65,11 @@ public:
     // For a screen: by its storyboard identifier, then its class and base-class names.
     std::optional<SegueDefinition> segueFor(const ViewController *source, const QString &identifier) const;
 
+    // `load` registers the screens and segues that come on demand; it runs once, the first time a
+    // screen, a segue or the whole board is asked for and something is not registered.
+    void setOnDemand(std::function<void(Storyboard &)> load) { onDemand_ = std::move(load); }
+    bool hasOnDemand() const { return bool(onDemand_); }
+
     // Every screen identifier, sorted.
     QStringList screenIdentifiers() const;
     // "source -> identifier -> destination" for each segue whose destination is not registered.
@@ -69,11 +78,18 @@ public:
     QStringList problems() const { return problems_; }
 
 private:
+    // Runs the on-demand registration if it has not run; true when it ran now.
+    bool loadOnDemand() const;
+    std::optional<SegueDefinition> findSegue(const QString &source, const QString &identifier) const;
+    std::optional<SegueDefinition> findSegueFor(
+        const ViewController *source, const QString &identifier) const;
+
     QString name_;
     QString initial_;
     QHash<QString, Factory> factories_;
     QHash<QString, QHash<QString, SegueDefinition>> segues_;
     QStringList problems_;
+    mutable std::function<void(Storyboard &)> onDemand_;
 };
 
 } // namespace platform

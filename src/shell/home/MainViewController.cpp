@@ -20,7 +20,6 @@
 #include "shell/OrientationLock.h"
 #include "shell/menu/SideViewController.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -174,12 +173,9 @@ void MainViewController::viewDidLoad()
         checkVersion(snapshot, version);
     });
 
-    // No shadow shows until the first phrase step gives it a colour.
-    auto *shadow = new QGraphicsDropShadowEffect(Phrase);
-    shadow->setColor(Qt::transparent);
-    shadow->setOffset(0, 0);
-    shadow->setBlurRadius(0.7);
-    Phrase->setGraphicsEffect(shadow);
+    // No shadow shows until the first phrase step gives it a colour. The label draws it itself:
+    // a graphics effect would draw and blur the letters again at every repaint of the label.
+    Phrase->setTextShadow(Qt::transparent, 0.7);
 
     customView4->Title->setWordWrap(true);
     customView4->Title->setText(QStringLiteral("Deberías actualizar a la versión más reciente de NuvApp"));
@@ -227,11 +223,7 @@ void MainViewController::viewWillDisappear(bool)
 
 void MainViewController::Frases()
 {
-    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(Phrase->graphicsEffect())) {
-        shadow->setColor(Qt::black);
-        shadow->setOffset(0, 0);
-        shadow->setBlurRadius(2.0);
-    }
+    Phrase->setTextShadow(Qt::black, 2.0);
     i = i < textArray.size() - 1 ? i + 1 : 0;
     Phrase->setText(textArray.at(i));
 }

@@ -43,6 +43,12 @@ void registerMenuScreens(Storyboard &storyboard)
     const QString side = QStringLiteral("SideViewController");
     board->registerSegue(side, QLatin1String(servicio), QLatin1String(servicio), SegueKind::RevealFront);
     board->registerSegue(side, QLatin1String(statistic), QLatin1String(statistic), SegueKind::RevealFront);
+}
+
+void registerMenuPlaceholders(Storyboard &storyboard)
+{
+    using namespace menuscreens;
+    Storyboard *board = &storyboard;
     registerPlaceholder(
         board, QLatin1String(servicio), QStringLiteral("Servicios"), QStringLiteral("tools-1"));
     registerPlaceholder(

@@ -5,10 +5,11 @@ class Storyboard;
 }
 
 // The side menu and the home screen, and the menu's segues to the service and statistics areas,
-// which put their destination in front. An area whose screen no feature has registered gets a
-// plain placeholder, so the menu is whole at every stage of the application. Call it after the
-// features have registered their screens.
+// which put their destination in front.
 void registerMenuScreens(platform::Storyboard &storyboard);
+// A plain placeholder for each area of the menu whose screen no feature has registered, so the
+// menu is whole at every stage of the application. Call it after the features have registered.
+void registerMenuPlaceholders(platform::Storyboard &storyboard);
 
 namespace menuscreens {
 // Screens

@@ -13,10 +13,13 @@ class TestDatabaseDevices : public QObject
 private:
     std::unique_ptr<Database> other_;
 
-    Database &otherDevice()
+    // Another device that only polls (it does not watch the hosted files), or one that watches
+    // them with a slow poll besides, as the application does.
+    Database &otherDevice(bool watching = false)
     {
         Database::Options options = dbtest::otherDeviceOptions();
         options.pollIntervalMs = 250;
+        options.watchedPollIntervalMs = watching ? 60 * 60 * 1000 : 0;
         other_ = std::make_unique<Database>(options);
         return *other_;
     }
@@ -55,6 +58,25 @@ private Q_SLOTS:
         platform::Clock::advance(250);
         QTRY_COMPARE(mineSeen.count(), 2);
         QCOMPARE(mineSeen.snapshots.last().childSnapshot("u9/Folio").toString(), QString("3"));
+    }
+
+    // A device that watches the hosted files hears of every other writer at once, with no time
+    // passing for a poll: this process's other client, and a writer of the file itself (another
+    // process, cloudctl).
+    void aWatchingDeviceHearsOfOtherWritersWithoutPolling()
+    {
+        Database &mine = Database::database();
+        Database &theirs = otherDevice(true);
+        Seen seen;
+        theirs.reference().child("Version").observe(this, seen.callback());
+        QTRY_COMPARE(seen.count(), 1);
+
+        mine.reference().child("Version").setValue("1.1");
+        QTRY_COMPARE(seen.values(), QVariantList({ QVariant(), "1.1" }));
+        putHosted("/Version", "1.2");
+        QTRY_COMPARE(seen.values(), QVariantList({ QVariant(), "1.1", "1.2" }));
+        putHosted("/Version", QVariant());
+        QTRY_COMPARE(seen.values(), QVariantList({ QVariant(), "1.1", "1.2", QVariant() }));
     }
 
     void writesThatChangeNothingForAnObserverAreNotDelivered()

@@ -117,6 +117,53 @@ private Q_SLOTS:
         QCOMPARE(started.count(), 0);
     }
 
+    // The shadow darkens around the letters, at rest and mid-morph; without one, white letters on
+    // grey only lighten it.
+    void morphingLabelDrawsItsShadow_data()
+    {
+        QTest::addColumn<bool>("morphing");
+        QTest::newRow("at rest") << false;
+        QTest::newRow("morphing") << true;
+    }
+
+    void morphingLabelDrawsItsShadow()
+    {
+        QFETCH(bool, morphing);
+        AnimationsOn animations;
+        const auto darkestOf = [morphing](const QColor &shadow) {
+            QWidget card; // grey, under the label
+            card.setAutoFillBackground(true);
+            QPalette grey = card.palette();
+            grey.setColor(QPalette::Window, QColor(128, 128, 128));
+            card.setPalette(grey);
+            card.resize(320, 40);
+            auto *label = new MorphingLabel(&card);
+            label->setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
+            label->setAlignment(Qt::AlignCenter);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, Qt::white);
+            label->setPalette(pal);
+            label->resize(320, 40);
+            label->setMorphDuration(60 * 1000);
+            label->setTextShadow(shadow, 2.0);
+            card.show();
+            label->setText(QStringLiteral("Su satisfacción"));
+            if (morphing) {
+                label->setText(QStringLiteral("es nuestra motivación."));
+                if (!label->isMorphing())
+                    return -1;
+            }
+            const QImage image = card.grab().toImage();
+            int darkest = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    darkest = qMin(darkest, qGray(image.pixel(x, y)));
+            return darkest;
+        };
+        QCOMPARE(darkestOf(Qt::transparent), 128);
+        QVERIFY(darkestOf(Qt::black) < 100);
+    }
+
     void morphingLabelAnimatesBetweenTexts()
     {
         AnimationsOn animations;

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 using namespace platform;
 
 namespace {
@@ -200,6 +202,52 @@ private Q_SLOTS:
         QCOMPARE(checked.missingDestinations(), QStringList { QStringLiteral("A -> Lost -> Nowhere") });
         delete checked.instantiateViewController("A");
         QCOMPARE(order, QStringList { "first" });
+    }
+
+    // Screens that come on demand register the first time something missing is asked for, once;
+    // what is registered already never loads them.
+    void onDemandScreensLoadAtTheFirstMiss_data()
+    {
+        QTest::addColumn<QString>("ask");
+        QTest::newRow("screen") << "Later";
+        QTest::newRow("segue") << "segue";
+        QTest::newRow("segue of a screen") << "segueFor";
+        QTest::newRow("whole board") << "identifiers";
+    }
+
+    void onDemandScreensLoadAtTheFirstMiss()
+    {
+        QFETCH(QString, ask);
+        Storyboard lazy;
+        lazy.registerScreen("First", [] { return new LoggingScreen("First", nullptr); });
+        lazy.setInitialScreen("First");
+        int loads = 0;
+        lazy.setOnDemand([&loads](Storyboard &b) {
+            ++loads;
+            b.registerScreen("Later", [] { return new LoggingScreen("Later", nullptr); });
+            b.registerSegue("First", "ToLater", "Later");
+        });
+        std::unique_ptr<ViewController> first(lazy.instantiateInitialViewController());
+        QVERIFY(first);
+        QVERIFY(lazy.hasOnDemand());
+        QCOMPARE(loads, 0);
+
+        if (ask == "Later") {
+            std::unique_ptr<ViewController> later(lazy.instantiateViewController("Later"));
+            QVERIFY(later);
+        } else if (ask == "segue") {
+            QCOMPARE(lazy.segue("First", "ToLater")->destination, QStringLiteral("Later"));
+        } else if (ask == "segueFor") {
+            QCOMPARE(lazy.segueFor(first.get(), "ToLater")->destination, QStringLiteral("Later"));
+        } else {
+            QCOMPARE(lazy.screenIdentifiers(), QStringList({ "First", "Later" }));
+        }
+        QCOMPARE(loads, 1);
+        QVERIFY(!lazy.hasOnDemand());
+        // Still missing after the load: asked for again, it does not load twice.
+        QVERIFY(!lazy.segue("First", "Nope"));
+        delete lazy.instantiateViewController("Nope");
+        QCOMPARE(loads, 1);
     }
 };
 

@@ -144,6 +144,7 @@ private Q_SLOTS:
         auto *home = app.waitFor<MainViewController>();
         QVERIFY(home);
         QCOMPARE(home->Phrase->text(), QString());
+        QCOMPARE(home->Phrase->textShadowColor().alpha(), 0);
         Clock::advance(2199);
         QCoreApplication::processEvents();
         QCOMPARE(home->Phrase->text(), QString());
@@ -154,6 +155,10 @@ private Q_SLOTS:
         for (int step = 0; step < expected.size(); ++step) {
             QTRY_COMPARE(home->Phrase->text(), expected.at(step));
             QCOMPARE(home->i, step % 2);
+            // The black shadow of radius 2, drawn by the label itself rather than by an effect.
+            QCOMPARE(home->Phrase->textShadowColor(), QColor(Qt::black));
+            QCOMPARE(home->Phrase->textShadowBlurRadius(), 2.0);
+            QVERIFY(!home->Phrase->graphicsEffect());
             Clock::advance(2200);
         }
     }

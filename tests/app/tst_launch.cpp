@@ -1,0 +1,98 @@
+#include "ShellScreens.h"
+
+#include "platform/ui/ViewController.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace platform;
+
+// The application's launch: nothing that only the features' screens use loads before the first
+// frame, and those screens come, whole, from their own library the first time one is asked for.
+// This test is linked as the executable is.
+class TestLaunch : public QObject
+{
+    Q_OBJECT
+
+    // Libraries that only the features' screens use, and their own library.
+    static QStringList featureOnly()
+    {
+        return { "libQt6Pdf", "libQt6Charts", "libQt6Multimedia", "libQt6Positioning", "libQt6PrintSupport",
+            "libQt6Network", "libQt6OpenGL", "libqpdf", "libZXing", "nuvapp_screens" };
+    }
+
+    static QStringList among(const QStringList &loaded)
+    {
+        QStringList found;
+        for (const QString &library : loaded) {
+            for (const QString &name : featureOnly()) {
+                if (library.contains(name))
+                    found << library;
+            }
+        }
+        found.removeDuplicates();
+        return found;
+    }
+
+    static QStringList mappedHere()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'));
+    }
+
+private Q_SLOTS:
+    void init() { shelltest::freshDevice(); }
+
+    void theFirstFrameLoadsNothingOnlyTheFeaturesUse()
+    {
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NUVAPP_QUIT_AFTER_FIRST_FRAME", "1");
+        env.insert("NUVAPP_DATA_DIR", Paths::dataDir());
+        env.remove("NUVAPP_HOSTED_DIR");
+        // The dynamic loader names every library it loads, needed or opened, on the error output.
+        env.insert("LD_DEBUG", "files");
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(NUV_BINARY_DIR "/nuvapp"), {});
+        QVERIFY(app.waitForFinished(120000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        const QString log = QString::fromLocal8Bit(app.readAllStandardError());
+        QStringList loaded;
+        static const QRegularExpression file(QStringLiteral("file=(\\S+)\\s+\\["));
+        for (auto m = file.globalMatch(log); m.hasNext();)
+            loaded << m.next().captured(1);
+        QVERIFY2(loaded.size() > 10, qPrintable(log.left(2000)));
+        QVERIFY2(loaded.contains(QStringLiteral("libQt6Widgets.so.6")), qPrintable(loaded.join(' ')));
+        QCOMPARE(among(loaded), QStringList());
+    }
+
+    void featureScreensComeWholeFromTheirLibrary()
+    {
+        QCOMPARE(among(mappedHere()), QStringList());
+        Storyboard board;
+        registerLaunchScreens(board, loadFeatureLibrary);
+        std::unique_ptr<ViewController> first(board.instantiateInitialViewController());
+        QVERIFY(first);
+        QCOMPARE(among(mappedHere()), QStringList());
+
+        std::unique_ptr<ViewController> services(board.instantiateViewController(QStringLiteral("Servicio")));
+        QVERIFY(services);
+        QCOMPARE(services->storyboard(), &board);
+        QVERIFY(!among(mappedHere()).isEmpty());
+        QCOMPARE(board.problems(), QStringList());
+        QCOMPARE(board.missingDestinations(), QStringList());
+        for (const QString &id : board.screenIdentifiers()) {
+            std::unique_ptr<ViewController> vc(board.instantiateViewController(id));
+            QVERIFY2(vc, qPrintable(id));
+        }
+    }
+};
+
+NUV_TEST_MAIN(TestLaunch)
+#include "tst_launch.moc"
