@@ -57,6 +57,14 @@ StorageMetadata metadataOf(const StoredFile &f)
     return m;
 }
 
+std::optional<CloudError> offlineError()
+{
+    if (Connectivity::instance().airplaneMode())
+        return CloudError::make(
+            CloudError::NetworkError, QStringLiteral("network error: the device is offline"));
+    return std::nullopt;
+}
+
 } // namespace
 
 Storage &Storage::storage()
@@ -95,10 +103,7 @@ std::optional<CloudError> Storage::serviceCallError()
 {
     if (auto injected = seam().takeCall())
         return injected;
-    if (Connectivity::instance().airplaneMode())
-        return CloudError::make(
-            CloudError::NetworkError, QStringLiteral("network error: the device is offline"));
-    return std::nullopt;
+    return offlineError();
 }
 
 void Storage::putFile(const QString &path, const QString &localPath,
@@ -114,6 +119,24 @@ void Storage::putFile(const QString &path, const QString &localPath,
         qCInfo(lcStorage) << "upload refused:" << error.code << error.message;
     else
         qCInfo(lcStorage) << "stored" << stored.path << stored.size << "bytes";
+    std::optional<StorageMetadata> metadata;
+    if (!error)
+        metadata = metadataOf(stored);
+    deliver(context, [completion = std::move(completion), metadata, error] {
+        if (completion)
+            completion(metadata, error);
+    });
+}
+
+void Storage::getMetadata(
+    const QString &path, StorageReference::MetadataCompletion completion, QObject *context)
+{
+    CloudError error;
+    StoredFile stored;
+    if (auto e = offlineError())
+        error = *e;
+    else
+        error = files().locate(path, &stored);
     std::optional<StorageMetadata> metadata;
     if (!error)
         metadata = metadataOf(stored);

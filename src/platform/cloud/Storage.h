@@ -30,6 +30,7 @@ private:
     void putFile(const QString &path, const QString &localPath,
         StorageReference::MetadataCompletion completion, QObject *context);
     void downloadURL(const QString &path, StorageReference::UrlCompletion completion, QObject *context);
+    void getMetadata(const QString &path, StorageReference::MetadataCompletion completion, QObject *context);
     void deliver(QObject *context, std::function<void()> fn);
     std::optional<CloudError> serviceCallError();
 };

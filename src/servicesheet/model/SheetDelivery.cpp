@@ -6,6 +6,8 @@
 #include "servicesheet/model/ServiceRecordWriter.h"
 #include "servicesheet/model/SheetFileName.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 
 using platform::MainQueue;
@@ -17,6 +19,8 @@ const QString writeTimedOut = QStringLiteral("La base de datos no respondió a t
 const QString uploadFailed = QStringLiteral("No se pudo subir el PDF al almacenamiento.");
 const QString uploadTimedOut = QStringLiteral("El almacenamiento no respondió a tiempo.");
 const QString pdfMissing = QStringLiteral("No se encontró el PDF en el dispositivo.");
+const QString nameTaken
+    = QStringLiteral("Ya hay otro PDF guardado como %1 y la fecha de la hoja no permite darle otro nombre.");
 
 } // namespace
 
@@ -31,11 +35,65 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
     if (isBusy())
         return false;
     record_ = record;
+    placed_ = record;
+    digest_.clear();
     done_ = std::move(done);
+    place(uid);
+    return true;
+}
+
+void SheetDelivery::place(const QString &uid)
+{
+    // Only a sheet with a PDF to upload can take a file's place; the others are recorded as they are.
+    if (!QFileInfo(record_.URL_S).isFile()) {
+        write(uid);
+        return;
+    }
+    const quint64 step = ++step_;
+    armTimeout(Result::RecordFailed, uploadTimedOut);
+    const QString path = sheetStoragePath(placed_.Empresa_S, placed_.NumSerie_S, placed_.Filename);
+    platform::cloud::Storage::storage().reference().child(path).getMetadata(
+        [this, step, uid](
+            const std::optional<platform::cloud::StorageMetadata> &stored, const CloudError &error) {
+            if (step != step_)
+                return;
+            // Nothing there, or no answer (the upload then fails on its own): the name is free.
+            if (error || !stored || stored->sha256 == localDigest()) {
+                write(uid);
+                return;
+            }
+            const auto names = SheetFileName::fromTexts(placed_.Fecha_S, placed_.Hora_S);
+            if (!names) {
+                finish(Result::RecordFailed, nameTaken.arg(placed_.Filename));
+                return;
+            }
+            const SheetFileName next = names->nextMinute();
+            qCDebug(lcSheet) << placed_.Filename << "holds another sheet's PDF; trying" << next.fileName();
+            placed_.Fecha_S = next.dateText();
+            placed_.Hora_S = next.timeText();
+            placed_.Filename = next.fileName();
+            place(uid);
+        },
+        this);
+}
+
+QString SheetDelivery::localDigest()
+{
+    if (digest_.isEmpty()) {
+        QFile file(record_.URL_S);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            digest_ = QString::fromLatin1(hash.result().toHex());
+    }
+    return digest_;
+}
+
+void SheetDelivery::write(const QString &uid)
+{
     const quint64 step = ++step_;
 
     QString why;
-    const auto records = buildServiceRecords(ServiceSheetValues::fromFolio(record), uid, &why);
+    const auto records = buildServiceRecords(ServiceSheetValues::fromFolio(placed_), uid, &why);
     ServiceRecordWriter *writer = sharedWriter_ ? &ServiceRecordWriter::shared() : writer_.data();
     if (!records || !writer) {
         const QString message = !records
@@ -45,7 +103,7 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
             if (step == step_)
                 finish(Result::RecordFailed, message);
         });
-        return true;
+        return;
     }
     armTimeout(Result::RecordFailed, writeTimedOut);
     writer->writeServiceRecords(
@@ -59,7 +117,6 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
                 upload();
         },
         this);
-    return true;
 }
 
 void SheetDelivery::upload()
@@ -73,8 +130,8 @@ void SheetDelivery::upload()
         return;
     }
     armTimeout(Result::UploadFailed, uploadTimedOut);
-    const QString path = sheetStoragePath(record_.Empresa_S, record_.NumSerie_S, record_.Filename);
-    qCDebug(lcSheet) << record_.Filename;
+    const QString path = sheetStoragePath(placed_.Empresa_S, placed_.NumSerie_S, placed_.Filename);
+    qCDebug(lcSheet) << placed_.Filename;
     platform::cloud::Storage::storage().reference().child(path).putFile(
         record_.URL_S,
         [this, step](const std::optional<platform::cloud::StorageMetadata> &, const CloudError &error) {

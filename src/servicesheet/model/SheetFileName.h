@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The names a sheet is found by, all from one moment (the preview's creation), every number plain
 // and unpadded: 7 March 2019 at 9:05 gives the file name NUV_7-3-2019_9-5, the date text 7:3:2019
 // and the time text 9:5. The document screens rebuild the file name from the stored date and time
@@ -23,6 +25,11 @@ public:
 
     // "NUV_" + date text + "_" + time text, each ":" turned into "-".
     static QString fromDateAndTimeTexts(const QString &dateText, const QString &timeText);
+    // The names of a stored date and time text ("7:3:2019", "9:5"); nullopt when they are not a
+    // real calendar date and time of that form.
+    static std::optional<SheetFileName> fromTexts(const QString &dateText, const QString &timeText);
+    // The names of the minute after this one (9:59 is followed by 10:0, 31 December by 1 January).
+    SheetFileName nextMinute() const;
     // <documents>/<fileName>.pdf
     static QString localPdfPathFor(const QString &fileName);
     // A local path for one sheet's PDF that no other sheet has: <fileName>.pdf in a folder of its
@@ -38,6 +45,8 @@ public:
     static QString renderedPagePath(int page);
 
 private:
+    SheetFileName(const QDate &date, const QTime &time);
+
     int day_;
     int month_;
     int year_;
