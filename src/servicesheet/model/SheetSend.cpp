@@ -24,17 +24,25 @@ bool SheetSend::send(const Folio_S &record, const QString &uid, const QString &n
     return true;
 }
 
-void SheetSend::saveOffline(const Folio_S &record)
+QString SheetSend::saveOffline(const Folio_S &record)
 {
-    UploadQueue::appendOffline(record);
-    InProgressSheet::clear();
+    QString error;
+    UploadQueue::appendOffline(record, &error);
+    if (error.isEmpty())
+        InProgressSheet::clear();
+    return error;
 }
 
 void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, const QString &nextFolio)
 {
     if (!o.sent()) {
         // Queued before anything is cleared: the sheet is never in neither place.
-        saveOffline(o.record);
+        if (const QString notSaved = saveOffline(o.record); !notSaved.isEmpty()) {
+            end({ false,
+                QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 %3")
+                    .arg(o.record.FolioDef_S, o.message, notSaved) });
+            return;
+        }
         end({ false,
             QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 Se guardó en el dispositivo y "
                            "se enviará al sincronizar.")
