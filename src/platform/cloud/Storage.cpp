@@ -119,6 +119,12 @@ void Storage::putFile(const QString &path, const QString &localPath,
         qCInfo(lcStorage) << "upload refused:" << error.code << error.message;
     else
         qCInfo(lcStorage) << "stored" << stored.path << stored.size << "bytes";
+    deliverMetadata(context, std::move(completion), stored, error);
+}
+
+void Storage::deliverMetadata(QObject *context, StorageReference::MetadataCompletion completion,
+    const StoredFile &stored, const CloudError &error)
+{
     std::optional<StorageMetadata> metadata;
     if (!error)
         metadata = metadataOf(stored);
@@ -137,13 +143,7 @@ void Storage::getMetadata(
         error = *e;
     else
         error = files().locate(path, &stored);
-    std::optional<StorageMetadata> metadata;
-    if (!error)
-        metadata = metadataOf(stored);
-    deliver(context, [completion = std::move(completion), metadata, error] {
-        if (completion)
-            completion(metadata, error);
-    });
+    deliverMetadata(context, std::move(completion), stored, error);
 }
 
 void Storage::downloadURL(const QString &path, StorageReference::UrlCompletion completion, QObject *context)
