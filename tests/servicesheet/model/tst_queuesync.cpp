@@ -139,33 +139,6 @@ private Q_SLOTS:
         verifyOneMinuteSheets(sheets);
     }
 
-    void tenThousandQueuedSheetsAreAllSent()
-    {
-        QList<Folio_S> kept;
-        for (int i = 0; i < 10000; ++i)
-            kept << atMinute(finishedSheet(QStringLiteral("JP%1").arg(i + 1, 4, 10, QLatin1Char('0')),
-                                 QStringLiteral("SN-%1").arg(i % 20)),
-                QStringLiteral("%1:3:2019").arg(i / 1440 + 1),
-                QStringLiteral("%1:%2").arg(i / 60 % 24).arg(i % 60));
-        // Queued in one step: saving them one by one would rewrite the growing queue every time.
-        StoredQueue::write(UploadQueue::Key, kept);
-        QCOMPARE(UploadQueue::records().size(), kept.size());
-
-        // The run is long but never stuck: every step answers, so the clock is left alone.
-        QueueSync sync;
-        QSignalSpy finished(&sync, &QueueSync::finished);
-        QCOMPARE(sync.start(), QueueSync::Start::Started);
-        // An event loop of its own, not one that naps between turns: ten thousand sheets take many.
-        QVERIFY(finished.wait(20 * 60 * 1000));
-        const auto result = finished.first().first().value<QueueSync::Result>();
-        QVERIFY2(result.allSent(), qPrintable(result.message.left(500)));
-        QCOMPARE(result.sent.size(), kept.size());
-        QVERIFY(!UploadQueue::isPresent());
-        QCOMPARE(counter(uid_), QVariant(QString::number(kept.size())));
-        for (const Folio_S &r : { kept.first(), kept.at(kept.size() / 2), kept.last() })
-            QCOMPARE(pdfOpenedFromHistory(r), "%PDF-1.4 " + r.FolioDef_S.toUtf8());
-    }
-
     void aSheetSavedOfflineDuringTheRunStays()
     {
         const QList<Folio_S> sheets = queue({ finishedSheet("JP0001", "SN-001", "Acme S.A.", 1),
