@@ -1,7 +1,7 @@
 // Cost of recording one sheet on the busiest road (a known company and equipment, a new service
 // entry) in a hosted tree of 10,000 companies and 100,000 service entries, against one of 10
-// companies. The writer reads only the company's own node, so the counted work should stay within
-// twice the small tree's.
+// companies. The writer reads only the keys below the company and its equipment, so the counted
+// work should stay within twice the small tree's.
 //
 // The work is counted as instructions under callgrind (the tool runs this program again, on the
 // tree already built, with counting switched on only around the one sheet), which depends neither

@@ -57,6 +57,14 @@ StorageMetadata metadataOf(const StoredFile &f)
     return m;
 }
 
+std::optional<CloudError> offlineError()
+{
+    if (Connectivity::instance().airplaneMode())
+        return CloudError::make(
+            CloudError::NetworkError, QStringLiteral("network error: the device is offline"));
+    return std::nullopt;
+}
+
 } // namespace
 
 Storage &Storage::storage()
@@ -95,10 +103,7 @@ std::optional<CloudError> Storage::serviceCallError()
 {
     if (auto injected = seam().takeCall())
         return injected;
-    if (Connectivity::instance().airplaneMode())
-        return CloudError::make(
-            CloudError::NetworkError, QStringLiteral("network error: the device is offline"));
-    return std::nullopt;
+    return offlineError();
 }
 
 void Storage::putFile(const QString &path, const QString &localPath,
@@ -114,6 +119,12 @@ void Storage::putFile(const QString &path, const QString &localPath,
         qCInfo(lcStorage) << "upload refused:" << error.code << error.message;
     else
         qCInfo(lcStorage) << "stored" << stored.path << stored.size << "bytes";
+    deliverMetadata(context, std::move(completion), stored, error);
+}
+
+void Storage::deliverMetadata(QObject *context, StorageReference::MetadataCompletion completion,
+    const StoredFile &stored, const CloudError &error)
+{
     std::optional<StorageMetadata> metadata;
     if (!error)
         metadata = metadataOf(stored);
@@ -121,6 +132,18 @@ void Storage::putFile(const QString &path, const QString &localPath,
         if (completion)
             completion(metadata, error);
     });
+}
+
+void Storage::getMetadata(
+    const QString &path, StorageReference::MetadataCompletion completion, QObject *context)
+{
+    CloudError error;
+    StoredFile stored;
+    if (auto e = offlineError())
+        error = *e;
+    else
+        error = files().locate(path, &stored);
+    deliverMetadata(context, std::move(completion), stored, error);
 }
 
 void Storage::downloadURL(const QString &path, StorageReference::UrlCompletion completion, QObject *context)

@@ -7,6 +7,8 @@
 
 namespace platform::cloud {
 
+struct StoredFile;
+
 // The file store client. Completions run later on the GUI thread, never inside the call, and are
 // dropped when their context object is gone.
 class Storage : public QObject
@@ -30,7 +32,10 @@ private:
     void putFile(const QString &path, const QString &localPath,
         StorageReference::MetadataCompletion completion, QObject *context);
     void downloadURL(const QString &path, StorageReference::UrlCompletion completion, QObject *context);
+    void getMetadata(const QString &path, StorageReference::MetadataCompletion completion, QObject *context);
     void deliver(QObject *context, std::function<void()> fn);
+    void deliverMetadata(QObject *context, StorageReference::MetadataCompletion completion,
+        const StoredFile &stored, const CloudError &error);
     std::optional<CloudError> serviceCallError();
 };
 

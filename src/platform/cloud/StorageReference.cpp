@@ -37,6 +37,11 @@ void StorageReference::putFile(
     Storage::storage().putFile(path_, localFileUrl.toLocalFile(), std::move(completion), context);
 }
 
+void StorageReference::getMetadata(MetadataCompletion completion, QObject *context) const
+{
+    Storage::storage().getMetadata(path_, std::move(completion), context);
+}
+
 void StorageReference::downloadURL(UrlCompletion completion, QObject *context) const
 {
     Storage::storage().downloadURL(path_, std::move(completion), context);

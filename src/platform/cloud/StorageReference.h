@@ -41,6 +41,10 @@ public:
     // A file:// address of a read-only stored copy, for DataFetch. NotFound when nothing is stored
     // there; NetworkError in airplane mode.
     void downloadURL(UrlCompletion completion, QObject *context = nullptr) const;
+    // What is stored at the path (its digest tells whose file it is). NotFound when nothing is;
+    // NetworkError in airplane mode. Failures injected through the seam are left for the uploads
+    // and addresses they are meant for.
+    void getMetadata(MetadataCompletion completion, QObject *context = nullptr) const;
 
     bool operator==(const StorageReference &) const = default;
 

@@ -91,7 +91,7 @@ private:
     {
         if (depth > BinaryPlistCheck::maxDepth)
             return QStringLiteral("nesting too deep");
-        if (++expanded_ > BinaryPlistCheck::maxExpanded)
+        if (++expanded_ > BinaryPlistCheck::expandedLimit(size_))
             return QStringLiteral("too many objects once references are expanded");
         quint64 at = offsetOf(index);
         const uint8_t marker = bytes_[at++];

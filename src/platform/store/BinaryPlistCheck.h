@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+
 namespace platform {
 
 // A walk over a binary property list that builds nothing: the trailer, the offset table and every
@@ -10,8 +12,8 @@ namespace platform {
 // why the data must not be handed to a full reader, or an empty text when it may.
 //
 // Refused: offsets or lengths outside the file, nesting deeper than maxDepth, more expanded objects
-// than maxExpanded (objects referred to many times count every time, so a few hundred bytes cannot
-// unfold into gigabytes), dictionary keys that are not text or that hold a NUL, text holding a NUL,
+// than expandedLimit() (objects referred to many times count every time, so a few hundred bytes
+// cannot unfold into gigabytes), dictionary keys that are not text or that hold a NUL, text holding a NUL,
 // integers beyond 64 bits, dates that cannot be written back, and kinds this application has no
 // value for (null, fill, sets, archiver references).
 class BinaryPlistCheck
@@ -19,6 +21,12 @@ class BinaryPlistCheck
 public:
     static constexpr int maxDepth = 512;
     static constexpr qint64 maxExpanded = 200000;
+
+    // How many objects data of this size may expand to: maxExpanded, or one per byte of a larger
+    // file. A writer that shares only leaves (text, numbers, Booleans) follows each reference once,
+    // and every reference takes at least a byte, so whatever it writes stays within this; only
+    // containers referred to again and again go beyond it.
+    static qint64 expandedLimit(qint64 size) { return std::max(maxExpanded, size); }
 
     static QString problem(const QByteArray &data);
 };

@@ -269,8 +269,15 @@ PropertyList::Encoded PropertyList::encode(const QVariant &root)
         out.error = QStringLiteral("the property list could not be written");
         return out;
     }
-    out.data = QByteArray(bytes, static_cast<qsizetype>(length));
+    QByteArray data(bytes, static_cast<qsizetype>(length));
     plist_to_bin_free(bytes);
+    // What the reader would refuse is never handed out: a value stored that cannot be read back is
+    // lost with everything stored beside it.
+    if (const QString problem = BinaryPlistCheck::problem(data); !problem.isEmpty()) {
+        out.error = QStringLiteral("the property list could not be read back: ") + problem;
+        return out;
+    }
+    out.data = std::move(data);
     return out;
 }
 

@@ -15,7 +15,9 @@ namespace platform {
 // are written in the order given, which a map sorts), QVariantList and QStringList (arrays), QString,
 // bool, every integer type (written as a signed 64-bit integer), float and double (reals),
 // QByteArray (data), QDateTime and QDate (dates, to the microsecond), QUrl (its text). Anything else,
-// a null QVariant included, makes the encoding fail with an error: a property list has no null.
+// a null QVariant included, makes the encoding fail with an error: a property list has no null. So
+// does a value too large for decode() to accept (see BinaryPlistCheck): nothing is encoded that
+// cannot be decoded again.
 //
 // Decoding gives: QVariantMap, QVariantList, QString, bool, qint64, double, QByteArray, QDateTime
 // (UTC). Data that is not a complete, well-formed binary property list decodes to an error, never to

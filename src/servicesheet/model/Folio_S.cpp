@@ -110,14 +110,18 @@ std::optional<Folio_S> Folio_S::decoded(const QVariant &dictionary, QString *err
     return record;
 }
 
-QByteArray Folio_S::encodeArray(const QList<Folio_S> &records)
+QByteArray Folio_S::encodeArray(const QList<Folio_S> &records, QString *error)
 {
     QVariantList array;
     array.reserve(records.size());
     for (const Folio_S &r : records)
         array.append(r.encoded());
-    // Texts and Booleans always have a property-list form, so this cannot fail.
-    return PropertyList::encode(array).data;
+    // Texts and Booleans always have a property-list form; only an array beyond what the reader
+    // takes is refused.
+    PropertyList::Encoded plist = PropertyList::encode(array);
+    if (!plist.ok())
+        setError(error, plist.error);
+    return plist.data;
 }
 
 std::optional<QList<Folio_S>> Folio_S::decodeArray(const QByteArray &data, QString *error)

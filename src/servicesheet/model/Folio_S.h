@@ -57,7 +57,8 @@ struct Folio_S
     // ignored.
     static std::optional<Folio_S> decoded(const QVariant &dictionary, QString *error = nullptr);
 
-    static QByteArray encodeArray(const QList<Folio_S> &records);
+    // Empty, with *error set, when the array is too large to be read back.
+    static QByteArray encodeArray(const QList<Folio_S> &records, QString *error = nullptr);
     // Fails as a whole when any record does not decode: no record of such an array is used.
     static std::optional<QList<Folio_S>> decodeArray(const QByteArray &data, QString *error = nullptr);
 };

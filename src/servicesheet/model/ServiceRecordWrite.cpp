@@ -1,10 +1,9 @@
 #include "servicesheet/model/ServiceRecordWrite.h"
 
-#include "platform/cloud/DataSnapshot.h"
 #include "servicesheet/model/EmpresaKey.h"
 
 ServiceRecordWrite ServiceRecordWrite::decide(
-    const ServiceRecords &records, const platform::cloud::DataSnapshot &company)
+    const ServiceRecords &records, bool companyKnown, bool equipmentKnown)
 {
     const ServiceSheetValues &v = records.values;
     const QString equipment = QStringLiteral("Equipos/") + v.NumSerie;
@@ -12,9 +11,9 @@ ServiceRecordWrite ServiceRecordWrite::decide(
 
     ServiceRecordWrite w;
     w.path = QStringLiteral("/Servicio/") + empresaKey(v.Empresa);
-    if (!company.exists())
+    if (!companyKnown)
         w.road = Road::Company;
-    else if (!company.hasChild(equipment))
+    else if (!equipmentKnown)
         w.road = Road::Equipment;
     else
         w.road = Road::ServiceEntry;

@@ -5,10 +5,6 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace platform::cloud {
-class DataSnapshot;
-}
-
 // The one database write that records a sheet, as decided from the company's own node.
 //
 // It is a multi-path update based at the company ("/Servicio/<empresaKey>") that sets only the
@@ -29,11 +25,11 @@ struct ServiceRecordWrite
 
     bool operator==(const ServiceRecordWrite &other) const = default;
 
-    // The write for these records given the company's node as just read (absent when the company is
-    // not on record). An existing company's "Informacion" and an existing equipment's "Marca",
-    // "Modelo" and "Equipo" are never rewritten: records other sheets rely on stay as first sent.
-    static ServiceRecordWrite decide(
-        const ServiceRecords &records, const platform::cloud::DataSnapshot &company);
+    // The write for these records given whether the company and its equipment with this serial
+    // number are on record, as just read. An existing company's "Informacion" and an existing
+    // equipment's "Marca", "Modelo" and "Equipo" are never rewritten: records other sheets rely on
+    // stay as first sent.
+    static ServiceRecordWrite decide(const ServiceRecords &records, bool companyKnown, bool equipmentKnown);
 
     static QString roadName(Road road);
 };

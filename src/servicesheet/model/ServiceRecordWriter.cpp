@@ -12,7 +12,6 @@ using platform::MainQueue;
 using platform::cloud::CloudError;
 using platform::cloud::Database;
 using platform::cloud::DatabaseReference;
-using platform::cloud::DataSnapshot;
 
 namespace {
 
@@ -110,26 +109,42 @@ void ServiceRecordWriter::startNext()
             writeFailed));
     });
 
-    // Only the company's own node: its has-child tests decide the road as well as the whole
-    // "/Servicio" would, at a cost that does not grow with the other companies.
+    // A node is on record when it has children (the company and its equipment are inner nodes):
+    // their keys decide the road as the whole "/Servicio" would, at a cost that grows neither with
+    // the other companies nor with the equipment and services already recorded.
     const DatabaseReference company
         = db->reference().child(QStringLiteral("Servicio")).childKey(empresaKey(records.values.Empresa));
-    company.observeSingleEvent(
+    const auto failed = [this, token](const CloudError &error) {
+        if (token == token_ && busy_)
+            finish(outcomeOf(jobs_.front().records, error, readFailed));
+    };
+    company.observeSingleChildKeys(
         this,
-        [this, token, company](const DataSnapshot &snapshot) {
-            if (token == token_ && busy_)
-                decide(snapshot, company);
+        [this, token, company, failed](const QStringList &keys) {
+            if (token != token_ || !busy_)
+                return;
+            if (keys.isEmpty()) {
+                decide(false, false, company);
+                return;
+            }
+            company.child(QStringLiteral("Equipos"))
+                .childKey(jobs_.front().records.values.NumSerie)
+                .observeSingleChildKeys(
+                    this,
+                    [this, token, company](const QStringList &equipment) {
+                        if (token == token_ && busy_)
+                            decide(true, !equipment.isEmpty(), company);
+                    },
+                    failed);
         },
-        [this, token](const CloudError &error) {
-            if (token == token_ && busy_)
-                finish(outcomeOf(jobs_.front().records, error, readFailed));
-        });
+        failed);
 }
 
-void ServiceRecordWriter::decide(const DataSnapshot &company, const DatabaseReference &ref)
+void ServiceRecordWriter::decide(bool companyKnown, bool equipmentKnown, const DatabaseReference &ref)
 {
     const quint64 token = token_;
-    const ServiceRecordWrite write = ServiceRecordWrite::decide(jobs_.front().records, company);
+    const ServiceRecordWrite write
+        = ServiceRecordWrite::decide(jobs_.front().records, companyKnown, equipmentKnown);
     qCDebug(lcSheet) << "service records:" << ServiceRecordWrite::roadName(write.road) << "at" << write.path;
     ref.updateChildValues(
         write.values,

@@ -19,9 +19,11 @@
 //   }, this);
 //
 // For each sheet, in the order given: its keys are checked (a company name, serial number or folio
-// that cannot be a key completes with InvalidPath and nothing is written anywhere); the company's
-// own node "/Servicio/<empresaKey>" is read once; ServiceRecordWrite::decide picks the road; one
-// multi-path update is made. The next sheet is only looked at once that write has completed, so a
+// that cannot be a key completes with InvalidPath and nothing is written anywhere); the keys below
+// the company's node "/Servicio/<empresaKey>" are read, and when it is on record those below its
+// equipment's node (only the keys: what a sheet costs does not grow with what the company or the
+// equipment already holds); ServiceRecordWrite::decide picks the road; one multi-path update is
+// made. The next sheet is only looked at once that write has completed, so a
 // second sheet for a company or equipment that the first one created sees it and lands beside it.
 //
 // Every sheet completes exactly once, later, on the GUI thread, never inside writeServiceRecords:
@@ -71,7 +73,7 @@ private:
     platform::cloud::Database *database() const;
     void scheduleNext();
     void startNext();
-    void decide(const platform::cloud::DataSnapshot &company, const platform::cloud::DatabaseReference &ref);
+    void decide(bool companyKnown, bool equipmentKnown, const platform::cloud::DatabaseReference &ref);
     void finish(ServiceRecordOutcome outcome);
     static ServiceRecordOutcome outcomeOf(
         const ServiceRecords &records, const platform::cloud::CloudError &error, const QString &message);

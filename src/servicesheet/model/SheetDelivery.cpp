@@ -6,6 +6,8 @@
 #include "servicesheet/model/ServiceRecordWriter.h"
 #include "servicesheet/model/SheetFileName.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 
 using platform::MainQueue;
@@ -19,6 +21,8 @@ const QString uploadTimedOut = QStringLiteral("El almacenamiento no respondió a
 const QString pdfMissing = QStringLiteral("No se encontró el PDF en el dispositivo.");
 const QString pdfNotOwn = QStringLiteral("Su PDF no está en la carpeta de documentos de la aplicación; no se "
                                          "envió ni se borró.");
+const QString nameTaken
+    = QStringLiteral("Ya hay otro PDF guardado como %1 y la fecha de la hoja no permite darle otro nombre.");
 
 } // namespace
 
@@ -33,11 +37,13 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
     if (isBusy())
         return false;
     record_ = record;
+    placed_ = record;
+    digest_.clear();
     done_ = std::move(done);
-    const quint64 step = ++step_;
 
     const std::optional<QString> pdf = SheetFileName::ownLocalPdf(record.URL_S);
     if (!pdf) {
+        const quint64 step = ++step_;
         qCWarning(lcSheet) << "sheet" << record.FolioDef_S
                            << "names a PDF outside the documents directory:" << record.URL_S;
         MainQueue::async(this, [this, step] {
@@ -47,9 +53,61 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
         return true;
     }
     pdf_ = *pdf;
+    place(uid);
+    return true;
+}
 
+void SheetDelivery::place(const QString &uid)
+{
+    // Only a sheet with a PDF to upload can take a file's place; the others are recorded as they are.
+    if (!QFileInfo(pdf_).isFile()) {
+        write(uid);
+        return;
+    }
+    const quint64 step = ++step_;
+    armTimeout(Result::RecordFailed, uploadTimedOut);
+    const QString path = sheetStoragePath(placed_.Empresa_S, placed_.NumSerie_S, placed_.Filename);
+    platform::cloud::Storage::storage().reference().child(path).getMetadata(
+        [this, step, uid](
+            const std::optional<platform::cloud::StorageMetadata> &stored, const CloudError &error) {
+            if (step != step_)
+                return;
+            // Nothing there, or no answer (the upload then fails on its own): the name is free.
+            if (error || !stored || stored->sha256 == localDigest()) {
+                write(uid);
+                return;
+            }
+            const auto names = SheetFileName::fromTexts(placed_.Fecha_S, placed_.Hora_S);
+            if (!names) {
+                finish(Result::RecordFailed, nameTaken.arg(placed_.Filename));
+                return;
+            }
+            const SheetFileName next = names->nextMinute();
+            qCDebug(lcSheet) << placed_.Filename << "holds another sheet's PDF; trying" << next.fileName();
+            placed_.Fecha_S = next.dateText();
+            placed_.Hora_S = next.timeText();
+            placed_.Filename = next.fileName();
+            place(uid);
+        },
+        this);
+}
+
+QString SheetDelivery::localDigest()
+{
+    if (digest_.isEmpty()) {
+        QFile file(pdf_);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+            digest_ = QString::fromLatin1(hash.result().toHex());
+    }
+    return digest_;
+}
+
+void SheetDelivery::write(const QString &uid)
+{
+    const quint64 step = ++step_;
     QString why;
-    const auto records = buildServiceRecords(ServiceSheetValues::fromFolio(record), uid, &why);
+    const auto records = buildServiceRecords(ServiceSheetValues::fromFolio(placed_), uid, &why);
     ServiceRecordWriter *writer = sharedWriter_ ? &ServiceRecordWriter::shared() : writer_.data();
     if (!records || !writer) {
         const QString message = !records
@@ -59,7 +117,7 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
             if (step == step_)
                 finish(Result::RecordFailed, message);
         });
-        return true;
+        return;
     }
     armTimeout(Result::RecordFailed, writeTimedOut);
     writer->writeServiceRecords(
@@ -73,7 +131,6 @@ bool SheetDelivery::deliver(const Folio_S &record, const QString &uid, Done done
                 upload();
         },
         this);
-    return true;
 }
 
 void SheetDelivery::upload()
@@ -87,8 +144,8 @@ void SheetDelivery::upload()
         return;
     }
     armTimeout(Result::UploadFailed, uploadTimedOut);
-    const QString path = sheetStoragePath(record_.Empresa_S, record_.NumSerie_S, record_.Filename);
-    qCDebug(lcSheet) << record_.Filename;
+    const QString path = sheetStoragePath(placed_.Empresa_S, placed_.NumSerie_S, placed_.Filename);
+    qCDebug(lcSheet) << placed_.Filename;
     platform::cloud::Storage::storage().reference().child(path).putFile(
         pdf_,
         [this, step](const std::optional<platform::cloud::StorageMetadata> &, const CloudError &error) {

@@ -20,6 +20,13 @@ class ServiceRecordWriter;
 // inside the documents directory: a record whose PDF lies anywhere else is refused before anything
 // is written. The local PDF is never deleted here.
 //
+// A stored file is never replaced by another sheet's: before the record is written, the storage
+// path of a sheet whose PDF is on the device is looked up, and when it holds a different file (an
+// earlier sheet of the same equipment and minute) the sheet takes the next free minute, so that
+// its recorded "Fecha" and "Hora", and the file name rebuilt from them, still name its own PDF. Its
+// own file, stored by an earlier run that did not finish, is written again in place. The outcome's
+// record is the sheet as handed over.
+//
 // One delivery at a time; the outcome arrives later, from the event loop, once. Destroying the
 // object drops the outcome of a delivery in flight.
 class SheetDelivery : public QObject
@@ -59,6 +66,9 @@ public:
     bool isBusy() const { return bool(done_); }
 
 private:
+    void place(const QString &uid);
+    void write(const QString &uid);
+    QString localDigest();
     void upload();
     void armTimeout(Result result, const QString &message);
     void finish(Result result, const QString &message, bool refused = false);
@@ -67,6 +77,8 @@ private:
     bool sharedWriter_ = true;
     Folio_S record_;
     QString pdf_; // the record's PDF as resolved
+    Folio_S placed_; // record_ with the minute it is stored under
+    QString digest_; // of the local PDF, once looked at
     Done done_;
     quint64 step_ = 0; // callbacks and time-outs of an earlier step are ignored
 };

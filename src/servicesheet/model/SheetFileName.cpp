@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <algorithm>
 
 SheetFileName::SheetFileName(const QDateTime &moment)
 {
@@ -17,6 +20,38 @@ SheetFileName::SheetFileName(const QDateTime &moment)
     year_ = local.date().year();
     hour_ = local.time().hour();
     minute_ = local.time().minute();
+}
+
+SheetFileName::SheetFileName(const QDate &date, const QTime &time)
+    : day_(date.day())
+    , month_(date.month())
+    , year_(date.year())
+    , hour_(time.hour())
+    , minute_(time.minute())
+{ }
+
+std::optional<SheetFileName> SheetFileName::fromTexts(const QString &dateText, const QString &timeText)
+{
+    const QStringList d = dateText.split(QLatin1Char(':'));
+    const QStringList t = timeText.split(QLatin1Char(':'));
+    if (d.size() != 3 || t.size() != 2)
+        return std::nullopt;
+    bool ok[5] = {};
+    const QDate date(d.at(2).toInt(&ok[0]), d.at(1).toInt(&ok[1]), d.at(0).toInt(&ok[2]));
+    const QTime time(t.at(0).toInt(&ok[3]), t.at(1).toInt(&ok[4]));
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) || !date.isValid()
+        || !time.isValid())
+        return std::nullopt;
+    return SheetFileName(date, time);
+}
+
+SheetFileName SheetFileName::nextMinute() const
+{
+    // Calendar arithmetic on the texts' own numbers: the minute after is the next one on the
+    // clock face, whatever the device's time zone does that night.
+    const QDateTime next
+        = QDateTime(QDate(year_, month_, day_), QTime(hour_, minute_), QTimeZone::utc()).addSecs(60);
+    return SheetFileName(next.date(), next.time());
 }
 
 SheetFileName SheetFileName::now()

@@ -25,6 +25,11 @@ public:
 
     // "NUV_" + date text + "_" + time text, each ":" turned into "-".
     static QString fromDateAndTimeTexts(const QString &dateText, const QString &timeText);
+    // The names of a stored date and time text ("7:3:2019", "9:5"); nullopt when they are not a
+    // real calendar date and time of that form.
+    static std::optional<SheetFileName> fromTexts(const QString &dateText, const QString &timeText);
+    // The names of the minute after this one (9:59 is followed by 10:0, 31 December by 1 January).
+    SheetFileName nextMinute() const;
     // <documents>/<fileName>.pdf
     static QString localPdfPathFor(const QString &fileName);
     // A local path for one sheet's PDF that no other sheet has: <fileName>.pdf in a folder of its
@@ -47,6 +52,8 @@ public:
     static QString renderedPagePath(int page);
 
 private:
+    SheetFileName(const QDate &date, const QTime &time);
+
     int day_;
     int month_;
     int year_;

@@ -29,7 +29,7 @@ bool SheetSend::send(const Folio_S &record, const QString &uid, const QString &n
     return true;
 }
 
-void SheetSend::saveOffline(const Folio_S &record)
+QString SheetSend::saveOffline(const Folio_S &record)
 {
     // A sheet without its technician is the signed-in technician's.
     QString owner = record.Tecnico_S;
@@ -37,16 +37,25 @@ void SheetSend::saveOffline(const Folio_S &record)
         if (const auto user = platform::cloud::Auth::auth().currentUser())
             owner = user->uid();
     }
+    // Its folio is used whether or not the save succeeds: the PDF already shows it.
     KnownFolios::issued(owner, record.FolioDef_S);
-    UploadQueue::appendOffline(record);
-    InProgressSheet::clear();
+    QString error;
+    UploadQueue::appendOffline(record, &error);
+    if (error.isEmpty())
+        InProgressSheet::clear();
+    return error;
 }
 
 void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, const QString &nextFolio)
 {
     if (!o.sent()) {
         // Queued before anything is cleared: the sheet is never in neither place.
-        saveOffline(o.record);
+        if (const QString notSaved = saveOffline(o.record); !notSaved.isEmpty()) {
+            end({ false,
+                QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 %3")
+                    .arg(o.record.FolioDef_S, o.message, notSaved) });
+            return;
+        }
         end({ false,
             QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 Se guardó en el dispositivo y "
                            "se enviará al sincronizar.")

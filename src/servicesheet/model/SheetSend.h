@@ -38,8 +38,9 @@ public:
     bool isSending() const { return sending_; }
 
     // The offline save: the record joins the upload queue and the pending list, and the sheet in
-    // progress is cleared. Its PDF stays for the synchronisation.
-    static void saveOffline(const Folio_S &record);
+    // progress is cleared. Its PDF stays for the synchronisation. When the queue cannot take it,
+    // nothing is cleared and the answer says why (in Spanish); empty when saved.
+    static QString saveOffline(const Folio_S &record);
 
 Q_SIGNALS:
     void finished(const SheetSend::Outcome &outcome);

@@ -39,12 +39,21 @@ QString StoredQueue::setAside(const QString &key, const QString &reason)
     return target;
 }
 
-void StoredQueue::write(const QString &key, const QList<Folio_S> &records)
+bool StoredQueue::write(const QString &key, const QList<Folio_S> &records, QString *error)
 {
+    QString why;
+    const QByteArray data = Folio_S::encodeArray(records, &why);
+    if (!why.isEmpty()) {
+        qCWarning(lcSheet) << "not stored under" << key << ":" << records.size() << "records," << why;
+        if (error)
+            *error = why;
+        return false;
+    }
     const Contents current = read(key);
     if (current.state == State::Unreadable)
         setAside(key, current.error);
-    UserDefaults::standard().setValue(key, Folio_S::encodeArray(records));
+    UserDefaults::standard().setValue(key, data);
+    return true;
 }
 
 void StoredQueue::remove(const QString &key)

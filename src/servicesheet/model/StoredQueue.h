@@ -21,8 +21,10 @@ public:
     };
 
     static Contents read(const QString &key);
-    // Stores the records; an Unreadable value under the key is set aside first.
-    static void write(const QString &key, const QList<Folio_S> &records);
+    // Stores the records; an Unreadable value under the key is set aside first. False, with
+    // *error set and the stored value as it was, when the records cannot be stored so that they
+    // read back.
+    static bool write(const QString &key, const QList<Folio_S> &records, QString *error = nullptr);
     // Removes the value; an Unreadable one is set aside instead of being dropped.
     static void remove(const QString &key);
 

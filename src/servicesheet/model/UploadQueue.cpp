@@ -35,7 +35,7 @@ void UploadQueue::remove()
     StoredQueue::remove(Key);
 }
 
-QList<Folio_S> UploadQueue::appendOffline(const Folio_S &record)
+QList<Folio_S> UploadQueue::appendOffline(const Folio_S &record, QString *error)
 {
     const StoredQueue::Contents current = read();
     QList<Folio_S> queue;
@@ -46,7 +46,15 @@ QList<Folio_S> UploadQueue::appendOffline(const Folio_S &record)
     queue.append(record);
     for (const Folio_S &r : queue)
         qCDebug(lcSheet) << r.Filename << r.FolioDef_S << r.Empresa_S << r.NumSerie_S;
-    StoredQueue::write(Key, queue);
+    if (!StoredQueue::write(Key, queue)) {
+        queue.removeLast();
+        if (error)
+            *error = QStringLiteral("No se pudo guardar la hoja de servicio en el dispositivo: ya hay %1 "
+                                    "hojas guardadas sin sincronizar. Sincroniza las hojas guardadas e "
+                                    "inténtalo de nuevo.")
+                         .arg(queue.size());
+        return queue;
+    }
     // The pending list has its own life (the technician deletes from it, the synchronisation
     // leaves it alone): the new sheet joins it, nothing else about it changes.
     const StoredQueue::Contents pending = PendingQueue::read();

@@ -29,8 +29,10 @@ public:
 
     // The offline save: the new record goes at the end of the stored array (a new array when none
     // decodes; an undecodable value is set aside first), and at the end of the pending list, which
-    // otherwise stays as the technician left it. Returns the upload queue now stored.
-    static QList<Folio_S> appendOffline(const Folio_S &record);
+    // otherwise stays as the technician left it. Returns the upload queue now stored. When the
+    // queue could not be stored so that it reads back, nothing is changed, the queue as it was is
+    // returned and *error says why, in Spanish, for the technician.
+    static QList<Folio_S> appendOffline(const Folio_S &record, QString *error = nullptr);
 
     // A sheet is known by its file name and folio: two sheets of one minute share a name, and a
     // folio alone can repeat across technicians' prefixes being changed.

@@ -543,7 +543,12 @@ void WebViewController::saveOffline()
     if (numbering_)
         numbering_->stop();
     ++generation_;
-    SheetSend::saveOffline(sheetRecord());
+    if (const QString notSaved = SheetSend::saveOffline(sheetRecord()); !notSaved.isEmpty()) {
+        // Nothing was stored and nothing cleared: the sheet stays in progress with its PDF.
+        sending_ = false;
+        showAlert(this, QStringLiteral("Error"), notSaved, QStringLiteral("problem"), { closingAction() });
+        return;
+    }
     qCDebug(lcSheet) << "sheet kept on the device:" << FolioDef;
     Q_EMIT sheetSent(false);
     closeToServicesHome();

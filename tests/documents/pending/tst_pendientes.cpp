@@ -109,6 +109,19 @@ private Q_SLOTS:
         QVERIFY(!emptyListMessage(s.table()));
     }
 
+    void listsTenThousandSheets()
+    {
+        QList<Folio_S> kept;
+        for (int i = 0; i < 10000; ++i)
+            kept << pending(QStringLiteral("Empresa %1").arg(i), "SN1", "7:3:2019", "9:5");
+        PendingQueue::store(kept);
+        Screen s;
+        QCOMPARE(s.table()->rowCount(), 10000);
+        QCOMPARE(s.titles().first(), QStringLiteral("Empresa 0"));
+        QCOMPARE(s.titles().last(), QStringLiteral("Empresa 9999"));
+        QVERIFY(!emptyListMessage(s.table()));
+    }
+
     void emptyOrUnreadableShowsTheMessage_data()
     {
         QTest::addColumn<QByteArray>("stored");

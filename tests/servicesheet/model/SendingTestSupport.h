@@ -5,6 +5,7 @@
 
 #include "platform/cloud/DatabaseTestSupport.h"
 
+#include "platform/app/Clock.h"
 #include "platform/app/FileOps.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudApp.h"
@@ -130,6 +131,121 @@ inline QVariant serviceEntry(const Folio_S &r)
     return TreeValue::at(dbtest::hosted(QStringLiteral("/Servicio")),
         { QString(r.Empresa_S).replace('.', ':'), QStringLiteral("Equipos"), r.NumSerie_S,
             QStringLiteral("Servicios"), r.FolioDef_S });
+}
+
+// The PDF a history row of the sheet opens: the file at the storage path rebuilt from the "Fecha"
+// and "Hora" of its service entry, as the document screens rebuild it (empty when nothing).
+inline QByteArray pdfOpenedFromHistory(const Folio_S &r)
+{
+    const QVariantMap entry = serviceEntry(r).toMap();
+    FileStore files(platform::Paths::hostedDir());
+    QByteArray contents;
+    files.read(sheetStoragePath(r.Empresa_S, r.NumSerie_S,
+                   SheetFileName::fromDateAndTimeTexts(entry.value(QStringLiteral("Fecha")).toString(),
+                       entry.value(QStringLiteral("Hora")).toString())),
+        &contents);
+    return contents;
+}
+
+// Stores a PDF of another sheet at a storage path, as another device would have.
+inline void storeForeignPdf(const QString &path, const QByteArray &contents)
+{
+    const QString local = platform::Paths::documentPath(QStringLiteral("ajeno.pdf"));
+    platform::FileOps::writeFile(local, contents);
+    FileStore files(platform::Paths::hostedDir());
+    files.put(local, path, platform::Clock::now(), nullptr);
+    QFile::remove(local);
+}
+
+// The sheet made at another moment: its date, time and file name.
+inline Folio_S atMinute(Folio_S r, const QString &fecha, const QString &hora)
+{
+    r.Fecha_S = fecha;
+    r.Hora_S = hora;
+    r.Filename = SheetFileName::fromDateAndTimeTexts(fecha, hora);
+    return r;
+}
+
+// Two sheets of one equipment made in one minute, sent in order, and what the file store held
+// before: nothing, another device's PDF in the next minute, or the later sheet's own PDF from a run
+// that stopped after its upload. Where each sheet ends up recorded.
+inline void oneMinuteCases()
+{
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<QString>("storedBefore");
+    QTest::addColumn<QString>("firstHora");
+    QTest::addColumn<QString>("laterFecha");
+    QTest::addColumn<QString>("laterHora");
+    QTest::newRow("same minute") << "7:3:2019"
+                                 << "9:5"
+                                 << ""
+                                 << "9:5"
+                                 << "7:3:2019"
+                                 << "9:6";
+    QTest::newRow("next minute stored by another device") << "7:3:2019"
+                                                          << "9:5"
+                                                          << "next"
+                                                          << "9:5"
+                                                          << "7:3:2019"
+                                                          << "9:7";
+    QTest::newRow("last minute of the year") << "31:12:2019"
+                                             << "23:59"
+                                             << ""
+                                             << "23:59"
+                                             << "1:1:2020"
+                                             << "0:0";
+    QTest::newRow("later sheet's own PDF already stored") << "7:3:2019"
+                                                          << "9:5"
+                                                          << "own"
+                                                          << "9:6"
+                                                          << "7:3:2019"
+                                                          << "9:5";
+}
+
+// The two sheets of a oneMinuteCases() row, with what the file store held before them.
+inline QList<Folio_S> oneMinuteSheets()
+{
+    QFETCH(QString, fecha);
+    QFETCH(QString, hora);
+    QFETCH(QString, storedBefore);
+    const Folio_S first = atMinute(finishedSheet(QStringLiteral("JP0001")), fecha, hora);
+    const Folio_S later = atMinute(finishedSheet(QStringLiteral("JP0002")), fecha, hora);
+    if (storedBefore == QLatin1String("next"))
+        storeForeignPdf(sheetStoragePath(first.Empresa_S, first.NumSerie_S,
+                            SheetFileName::fromTexts(fecha, hora)->nextMinute().fileName()),
+            "%PDF-1.4 ajeno");
+    if (storedBefore == QLatin1String("own"))
+        storeForeignPdf(storagePath(later), "%PDF-1.4 JP0002");
+    return { first, later };
+}
+
+// Each sheet of a oneMinuteCases() row recorded at its minute, each history row opening its own
+// PDF, and a file another device stored left as it was.
+inline void verifyOneMinuteSheets(const QList<Folio_S> &sheets)
+{
+    QFETCH(QString, fecha);
+    QFETCH(QString, hora);
+    QFETCH(QString, storedBefore);
+    QFETCH(QString, firstHora);
+    QFETCH(QString, laterFecha);
+    QFETCH(QString, laterHora);
+    const QVariantMap first = serviceEntry(sheets.at(0)).toMap();
+    const QVariantMap later = serviceEntry(sheets.at(1)).toMap();
+    QCOMPARE(first.value(QStringLiteral("Fecha")).toString(), fecha);
+    QCOMPARE(first.value(QStringLiteral("Hora")).toString(), firstHora);
+    QCOMPARE(later.value(QStringLiteral("Fecha")).toString(), laterFecha);
+    QCOMPARE(later.value(QStringLiteral("Hora")).toString(), laterHora);
+    QCOMPARE(pdfOpenedFromHistory(sheets.at(0)), QByteArray("%PDF-1.4 JP0001"));
+    QCOMPARE(pdfOpenedFromHistory(sheets.at(1)), QByteArray("%PDF-1.4 JP0002"));
+    if (storedBefore == QLatin1String("next")) {
+        FileStore files(platform::Paths::hostedDir());
+        QByteArray contents;
+        files.read(sheetStoragePath(sheets.at(0).Empresa_S, sheets.at(0).NumSerie_S,
+                       SheetFileName::fromTexts(fecha, hora)->nextMinute().fileName()),
+            &contents);
+        QCOMPARE(contents, QByteArray("%PDF-1.4 ajeno"));
+    }
 }
 
 inline QVariant counter(const QString &uid)

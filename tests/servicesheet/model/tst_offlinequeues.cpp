@@ -93,6 +93,55 @@ private Q_SLOTS:
         QCOMPARE(UploadQueue::lastFolioNumber(), std::optional<QString>(QStringLiteral("0014")));
     }
 
+    void tenThousandSheetsKeptOfflineReadBack()
+    {
+        QList<Folio_S> kept;
+        for (int i = 1; i < 10000; ++i)
+            kept << sheet(QStringLiteral("JP%1").arg(i, 4, 10, QLatin1Char('0')),
+                QStringLiteral("NUV_7-3-2019_%1-%2").arg(i / 60 % 24).arg(i % 60));
+        // Stored in one step each: saving them one by one would rewrite the growing queue every time.
+        StoredQueue::write(UploadQueue::Key, kept);
+        StoredQueue::write(PendingQueue::Key, kept);
+        QString error;
+        UploadQueue::appendOffline(sheet("JP10000"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        restart();
+        QCOMPARE(UploadQueue::read().state, StoredQueue::State::Readable);
+        const QList<Folio_S> queued = UploadQueue::records();
+        QCOMPARE(queued.size(), 10000);
+        QCOMPARE(queued.first(), kept.first());
+        QCOMPARE(queued.last(), sheet("JP10000"));
+        QCOMPARE(PendingQueue::records(), queued);
+        QCOMPARE(store.keys().filter("unreadable"), QStringList());
+    }
+
+    void aQueueTooLargeToReadBackRefusesTheSave()
+    {
+        // Sheets whose texts, one shared copy in the file, unfold to more than a reader takes once
+        // the fourth is added.
+        const QString address(20'000'000, QLatin1Char('a'));
+        QStringList saved;
+        for (int i = 1; i <= 3; ++i) {
+            Folio_S r = sheet(QStringLiteral("JP000%1").arg(i), QStringLiteral("NUV_7-3-2019_9-%1").arg(i));
+            r.Direccion_S = address;
+            QString error;
+            UploadQueue::appendOffline(r, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            saved << r.FolioDef_S;
+        }
+        Folio_S fourth = sheet("JP0004", "NUV_7-3-2019_9-4");
+        fourth.Direccion_S = address;
+        QString error;
+        const QList<Folio_S> stored = UploadQueue::appendOffline(fourth, &error);
+        QVERIFY2(error.startsWith("No se pudo guardar la hoja de servicio en el dispositivo: ya hay 3 hojas"),
+            qPrintable(error));
+        QCOMPARE(folios(stored), saved);
+        restart();
+        QCOMPARE(folios(UploadQueue::records()), saved);
+        QCOMPARE(folios(PendingQueue::records()), saved);
+        QCOMPARE(store.keys().filter("unreadable"), QStringList());
+    }
+
     void afterSynchronisationThePendingListKeepsWhatItShowed()
     {
         UploadQueue::appendOffline(sheet("JP0001"));

@@ -336,6 +336,18 @@ private Q_SLOTS:
         QVERIFY(!UploadQueue::isPresent());
     }
 
+    void sheetsOfOneEquipmentInOneMinuteKeepTheirOwnPdfs_data() { oneMinuteCases(); }
+    void sheetsOfOneEquipmentInOneMinuteKeepTheirOwnPdfs()
+    {
+        const QList<Folio_S> sheets = queue(oneMinuteSheets());
+        QueueSync sync;
+        const QueueSync::Result result = run(sync);
+        QCOMPARE(result.sent.size(), 2);
+        QVERIFY2(result.allSent(), qPrintable(result.message));
+        QVERIFY(!UploadQueue::isPresent());
+        verifyOneMinuteSheets(sheets);
+    }
+
     void aSheetSavedOfflineDuringTheRunStays()
     {
         const QList<Folio_S> sheets = queue({ finishedSheet("JP0001", "SN-001", "Acme S.A.", 1),

@@ -173,6 +173,19 @@ private Q_SLOTS:
         QCOMPARE(counter(uid_), after);
     }
 
+    void sheetsOfOneEquipmentInOneMinuteKeepTheirOwnPdfs_data() { oneMinuteCases(); }
+    void sheetsOfOneEquipmentInOneMinuteKeepTheirOwnPdfs()
+    {
+        const QList<Folio_S> sheets = oneMinuteSheets();
+        SheetSend send;
+        for (const Folio_S &r : sheets) {
+            const SheetSend::Outcome o = sendAndWait(send, r, uid_, r.FolioDef_S.right(1));
+            QVERIFY2(o.sent, qPrintable(o.message));
+            sheetInProgress();
+        }
+        verifyOneMinuteSheets(sheets);
+    }
+
     void offlineSaveQueuesAndClears()
     {
         const Folio_S r = finishedSheet("JP0005");
