@@ -35,11 +35,6 @@ using platform::cloud::TreeStore;
 
 namespace {
 
-QString company(int c)
-{
-    return QString("Empresa %1 S:A:").arg(c, 5, 10, QChar('0'));
-}
-
 // /Servicio/<company>/{Informacion, Equipos/<serial>/{Marca, Modelo, Equipo, Servicios/<folio>...}},
 // written with the statistics counters moved, as the hosted side keeps them.
 bool seed(const QString &hostedDir, int companies, int equipment, int services)
@@ -51,19 +46,8 @@ bool seed(const QString &hostedDir, int companies, int equipment, int services)
         return false;
     int n = 0;
     for (int c = 0; c < companies; ++c) {
-        QVariantMap equipos;
-        for (int e = 0; e < equipment; ++e) {
-            QVariantMap entries;
-            for (int s = 0; s < services; ++s, ++n)
-                entries.insert(QString("JP%1").arg(n, 7, 10, QChar('0')),
-                    bench::serviceEntry(
-                        n, QString("%1:%2:%3").arg(n % 28 + 1).arg(n % 12 + 1).arg(2019 + n % 4)));
-            equipos.insert(QString("SN-%1-%2").arg(c).arg(e),
-                QVariantMap { { "Marca", "Frío Max" }, { "Modelo", "FM-2" }, { "Equipo", "Refrigerador" },
-                    { "Servicios", entries } });
-        }
-        if (store.set("/Servicio/" + company(c),
-                QVariantMap { { "Informacion", bench::companyInformation() }, { "Equipos", equipos } }))
+        if (store.set(
+                "/Servicio/" + bench::largeCompanyKey(c), bench::largeCompany(c, equipment, services, &n)))
             return false;
     }
     return !store.commit();

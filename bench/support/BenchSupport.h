@@ -287,4 +287,27 @@ inline QVariantMap companyInformation()
         { "Telefono", "3312345678" }, { "Celular", "" }, { "Correo", "compras@empresa.mx" } };
 }
 
+// One company of a large tree: "Informacion" and `equipment` equipment with `services` entries each,
+// dated over four years and every month; *n numbers the entries across companies.
+inline QVariantMap largeCompany(int c, int equipment, int services, int *n)
+{
+    QVariantMap equipos;
+    for (int e = 0; e < equipment; ++e) {
+        QVariantMap entries;
+        for (int s = 0; s < services; ++s, ++*n)
+            entries.insert(QString("JP%1").arg(*n, 7, 10, QChar('0')),
+                serviceEntry(*n, QString("%1:%2:%3").arg(*n % 28 + 1).arg(*n % 12 + 1).arg(2019 + *n % 4)));
+        equipos.insert(QString("SN-%1-%2").arg(c).arg(e),
+            QVariantMap { { "Marca", "Frío Max" }, { "Modelo", "FM-2" }, { "Equipo", "Refrigerador" },
+                { "Servicios", entries } });
+    }
+    return { { "Informacion", companyInformation() }, { "Equipos", equipos } };
+}
+
+// Its key: "Empresa 00042 S:A:" (the company "Empresa 00042 S.A.").
+inline QString largeCompanyKey(int c)
+{
+    return QString("Empresa %1 S:A:").arg(c, 5, 10, QChar('0'));
+}
+
 } // namespace bench

@@ -47,21 +47,10 @@ bool writeTree(const QString &file, int companies, int equipment, int services)
     int n = 0;
     f.write("{");
     for (int c = 0; c < companies; ++c) {
-        QVariantMap equipos;
-        for (int e = 0; e < equipment; ++e) {
-            QVariantMap entries;
-            for (int s = 0; s < services; ++s, ++n)
-                entries.insert(QString("JP%1").arg(n, 7, 10, QChar('0')),
-                    bench::serviceEntry(
-                        n, QString("%1:%2:%3").arg(n % 28 + 1).arg(n % 12 + 1).arg(2019 + n % 4)));
-            equipos.insert(QString("SN-%1-%2").arg(c).arg(e),
-                QVariantMap { { "Marca", "Frío Max" }, { "Modelo", "FM-2" }, { "Equipo", "Refrigerador" },
-                    { "Servicios", entries } });
-        }
-        const QVariantMap record { { "Informacion", bench::companyInformation() }, { "Equipos", equipos } };
+        const QVariantMap record = bench::largeCompany(c, equipment, services, &n);
         if (c > 0)
             f.write(",");
-        f.write(QString("\"Empresa %1 S:A:\":").arg(c, 5, 10, QChar('0')).toUtf8());
+        f.write("\"" + bench::largeCompanyKey(c).toUtf8() + "\":");
         f.write(platform::cloud::TreeJson::toText(record, false));
     }
     f.write("}");
