@@ -4,30 +4,13 @@
 #include <QSqlError>
 #include <QSqlResult>
 
-#include <dlfcn.h>
+#include <sqlite3.h>
 
 namespace platform::cloud {
 
 namespace {
 
-// sqlite3_stmt_status from the SQLite library that the Qt driver already loaded; looked up at
-// run time so that nothing links against SQLite directly.
-using StmtStatusFn = int (*)(void *, int, int);
-constexpr int vmStepCounter = 4; // SQLITE_STMTSTATUS_VM_STEP
-
-StmtStatusFn stmtStatus()
-{
-    static const StmtStatusFn fn = [] {
-        // The driver plugin loads SQLite privately, so its symbols are not global: ask the already
-        // loaded library itself, without loading it when it is not there.
-        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        void *sym = lib ? dlsym(lib, "sqlite3_stmt_status") : dlsym(RTLD_DEFAULT, "sqlite3_stmt_status");
-        return reinterpret_cast<StmtStatusFn>(sym);
-    }();
-    return fn;
-}
-
-void *statementHandle(const QSqlQuery &query)
+sqlite3_stmt *statementHandle(const QSqlQuery &query)
 {
     const QSqlResult *result = query.result();
     if (!result)
@@ -35,7 +18,7 @@ void *statementHandle(const QSqlQuery &query)
     const QVariant handle = result->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
-    return *static_cast<void *const *>(handle.constData());
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
 }
 
 } // namespace
@@ -78,10 +61,8 @@ bool SqlStatement::next()
 void SqlStatement::finish()
 {
     if (counters_) {
-        if (StmtStatusFn fn = stmtStatus()) {
-            if (void *stmt = statementHandle(query_))
-                counters_->vmSteps += fn(stmt, vmStepCounter, 1);
-        }
+        if (sqlite3_stmt *stmt = statementHandle(query_))
+            counters_->vmSteps += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
     }
     query_.finish();
 }

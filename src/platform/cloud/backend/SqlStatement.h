@@ -12,7 +12,7 @@ namespace platform::cloud {
 
 // One prepared statement that is run many times, counting the work it does: runs, rows stepped
 // through, and SQLite's virtual-machine steps (machine work that does not depend on the disk or
-// its cache) when the SQLite library in the process exposes its statement counters.
+// its cache).
 class SqlStatement
 {
 public:
