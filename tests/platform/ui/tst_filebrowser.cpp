@@ -200,7 +200,10 @@ private Q_SLOTS:
         QCOMPARE(
             ask->actionTitles(), (QStringList { QStringLiteral("Cancelar"), QStringLiteral("Reemplazar") }));
         QVERIFY(ask->pressButton(answer));
-        QTRY_COMPARE(reports, expectedReports);
+        // Compared element by element: Qt's own comparison of lists of Booleans hands memcmp a null
+        // pointer when a list is empty.
+        QTRY_VERIFY(
+            std::equal(reports.cbegin(), reports.cend(), expectedReports.cbegin(), expectedReports.cend()));
         QCOMPARE(readAll(documents + QStringLiteral("/informe.pdf")), stored);
         // Kept the old file: the browser stays open for another name.
         QCOMPARE(FileBrowser::visible(window.get()) != nullptr, expectedReports.isEmpty());

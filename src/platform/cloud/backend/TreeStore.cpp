@@ -67,7 +67,6 @@ struct TreeStore::Private
     SqlStatement deleteLeaf, deleteRange, deleteAll, insertLeaf;
     SqlStatement insertChange, lastChange, firstChange, changesAfter, pruneChanges;
     SqlStatement selectNode, probeNode, counterAdd;
-    ChildKeySeeker seeker;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connectionName, false); }
     bool exec(const QString &sql, QString *error);
@@ -357,7 +356,7 @@ CloudError TreeStore::openFile(const QString &file, const Options &options)
                 "kind = 0 AND value NOT GLOB '*[^0-9]*' AND length(value) < 16 THEN CAST(value AS INTEGER) "
                 "ELSE 0 END) AS TEXT)"),
             c);
-    if (!prepared || !d->seeker.prepare(db, c)) {
+    if (!prepared) {
         close();
         return CloudError::make(
             CloudError::Unavailable, QStringLiteral("cannot prepare statements on %1").arg(file));
@@ -374,7 +373,6 @@ void TreeStore::close()
             &d->deleteAll, &d->insertLeaf, &d->insertChange, &d->lastChange, &d->firstChange,
             &d->changesAfter, &d->pruneChanges, &d->selectNode, &d->probeNode, &d->counterAdd })
         st->clear();
-    d->seeker.clear();
     {
         QSqlDatabase db = d->db();
         if (db.isOpen())
@@ -448,7 +446,8 @@ QStringList TreeStore::childKeys(const QString &path, CloudError *error) const
         return {};
     QStringList keys;
     QString why;
-    if (!d->seeker.keys(*normalized, &keys, &why)) {
+    if (!ChildKeySeeker::keys(
+            SqlStatement::connectionHandle(d->db()), *normalized, &keys, &d->counters, &why)) {
         if (error)
             *error = CloudError::make(CloudError::Unavailable, why);
         return {};
