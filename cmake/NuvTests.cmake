@@ -52,9 +52,16 @@ function(nuv_add_test)
   nuv_test_settings(${T_NAME} "${T_LIBS}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(data ${CMAKE_BINARY_DIR}/test-data/${T_NAME})
+  # Under the sanitizers everything runs several times slower: a test, and each of its functions
+  # (Qt Test's own limit), get three times the time.
+  set(timeout 300)
+  if(NUVAPP_SANITIZE)
+    set(timeout 900)
+  endif()
+  math(EXPR function_ms "${timeout} * 1000")
   set_tests_properties(${T_NAME} PROPERTIES
-    TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;NUVAPP_TEST_DATA_ROOT=${data};QT_LOGGING_RULES=*.debug=false")
+    TIMEOUT ${timeout}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC;NUVAPP_TEST_DATA_ROOT=${data};QT_LOGGING_RULES=*.debug=false;QTEST_FUNCTION_TIMEOUT=${function_ms}")
 endfunction()
 
 function(nuv_add_tests_in root)
