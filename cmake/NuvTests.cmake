@@ -73,6 +73,9 @@ function(nuv_add_tests_in root)
     # cloudctl's tests run the built tool: building the test builds the tool.
     if(src MATCHES "/tests/tools/" AND TARGET cloudctl)
       add_dependencies(${name} cloudctl)
+      # They start a process per case and move tens of megabytes through it: under a full
+      # parallel load they need more than the common limit.
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900)
     endif()
     if(src MATCHES "/tests/app/")
       nuv_link_launch(${name})

@@ -20,7 +20,10 @@ inline QString cloudctlPath()
     return QStringLiteral(NUV_BINARY_DIR "/cloudctl");
 }
 
-inline CloudCtlRun cloudctl(const QStringList &arguments, const QByteArray &input = {})
+// A run is given a minute by default; one that moves tens of megabytes through a pipe and the
+// backend may take far longer on a loaded machine, and passes a longer limit: what it checks is
+// the result, not the speed.
+inline CloudCtlRun cloudctl(const QStringList &arguments, const QByteArray &input = {}, int limitMs = 60000)
 {
     CloudCtlRun run;
     QProcess p;
@@ -39,7 +42,7 @@ inline CloudCtlRun cloudctl(const QStringList &arguments, const QByteArray &inpu
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(limitMs)) {
         p.kill();
         run.err = "cloudctl did not finish";
         return run;

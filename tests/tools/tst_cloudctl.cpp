@@ -40,11 +40,11 @@ class TestCloudCtl : public QObject
     QString hosted;
     QString anaUid;
 
-    nuvtest::CloudCtlRun ctl(QStringList args, const QByteArray &input = {})
+    nuvtest::CloudCtlRun ctl(QStringList args, const QByteArray &input = {}, int limitMs = 60000)
     {
         args.prepend(hosted);
         args.prepend(QStringLiteral("--hosted-dir"));
-        return nuvtest::cloudctl(args, input);
+        return nuvtest::cloudctl(args, input, limitMs);
     }
 
     std::optional<Account> account(const QString &email) { return AccountStore(hosted).byEmail(email); }
@@ -308,9 +308,10 @@ private Q_SLOTS:
         QCOMPARE(ctl({ "get", "/n/big" }).out.trimmed(), QByteArray("9007199254740993"));
         QCOMPARE(ctl({ "set", "/Cara", "\"\\ud83d\\ude00\"" }).exitCode, 0);
 
-        // Larger than one command-line argument may be.
+        // Larger than one command-line argument may be. Under a full parallel load this run alone
+        // has taken a minute and a half; it is given four, within the test function's own limit.
         const QByteArray big(50 * 1024 * 1024, 'x');
-        const auto run = ctl({ "set", "/Grande", "-" }, '"' + big + "\"\n");
+        const auto run = ctl({ "set", "/Grande", "-" }, '"' + big + "\"\n", 240000);
         QVERIFY2(run.exitCode == 0, run.err.constData());
         TreeStore tree;
         QVERIFY(!tree.open(hosted));
