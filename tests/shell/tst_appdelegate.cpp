@@ -23,6 +23,24 @@ using namespace platform;
 
 // Launch as the application object does it: the main storyboard's first screen in the window,
 // then the delegate's launch.
+// The shell's screens in a phone window with the application delegate, as the launch puts them;
+// the delegate is handed back when the stage goes.
+struct LaunchStage
+{
+    Storyboard board;
+    AppDelegate delegate;
+    PhoneWindow window;
+
+    LaunchStage()
+    {
+        registerShellScreens(board);
+        Application::shared().setDelegate(&delegate);
+        delegate.setWindow(&window);
+        window.setRootViewController(board.instantiateInitialViewController());
+    }
+    ~LaunchStage() { Application::shared().setDelegate(nullptr); }
+};
+
 class TestAppDelegate : public QObject
 {
     Q_OBJECT
@@ -83,13 +101,9 @@ private Q_SLOTS:
         cloud::Database::resetForTests();
         cloud::CloudApp::resetForTests();
         nuvtest::freshDataDir(QStringLiteral("firstframe"));
-        Storyboard board;
-        registerShellScreens(board);
-        AppDelegate delegate;
-        Application::shared().setDelegate(&delegate);
-        PhoneWindow window;
-        delegate.setWindow(&window);
-        window.setRootViewController(board.instantiateInitialViewController());
+        LaunchStage stage;
+        AppDelegate &delegate = stage.delegate;
+        PhoneWindow &window = stage.window;
         QVERIFY(delegate.didFinishLaunching(Application::shared(), {}));
         const QStringList files { platform::Paths::dataDir() + QStringLiteral("/cloud-cache.sqlite"),
             platform::Paths::hostedDir() + QStringLiteral("/database.sqlite") };
@@ -117,7 +131,6 @@ private Q_SLOTS:
         QCOMPARE(firstPaint.existing, QStringList());
         for (const QString &f : files)
             QTRY_VERIFY2(QFileInfo::exists(f), qPrintable(f));
-        Application::shared().setDelegate(nullptr);
         cloud::Database::resetForTests();
     }
 
@@ -134,13 +147,9 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(damaged);
         }
-        Storyboard board;
-        registerShellScreens(board);
-        AppDelegate delegate;
-        Application::shared().setDelegate(&delegate);
-        PhoneWindow window;
-        delegate.setWindow(&window);
-        window.setRootViewController(board.instantiateInitialViewController());
+        LaunchStage stage;
+        AppDelegate &delegate = stage.delegate;
+        PhoneWindow &window = stage.window;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("local copy unavailable"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("may hold unsent writes"));
         QVERIFY(delegate.didFinishLaunching(Application::shared(), {}));
@@ -154,7 +163,6 @@ private Q_SLOTS:
         QFile f(cacheFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), damaged);
-        Application::shared().setDelegate(nullptr);
         cloud::Database::resetForTests();
     }
 };
