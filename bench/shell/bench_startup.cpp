@@ -3,8 +3,11 @@
 //   - instructions from the process's start to its first painted frame, counted under callgrind
 //     (both programs end right after that frame under NUVAPP_QUIT_AFTER_FIRST_FRAME), and the
 //     wall-clock time of the same, the median of interleaved runs: at most 1.5 times the empty
-//     window's each;
-//   - the resident memory at that frame (the run's peak), for reference;
+//     window's each. The application's first frame is its launch screen;
+//   - the same to the application's home screen drawn (NUVAPP_QUIT_AFTER_FIRST_FRAME=screen), the
+//     frame that replaces the launch screen, against the same first frame of the empty window, for
+//     reference;
+//   - the resident memory at those frames (the run's peak), for reference;
 //   - the CPU time per second of both programs side by side, idle on their first screen, over the
 //     same seconds: at most 2 times the empty window's (taken as at least 1 ms per second: off a
 //     real display an idle empty window reads about 0).
@@ -51,7 +54,10 @@ struct Program
     QString path;
 };
 
-QProcessEnvironment environmentFor(const QString &dataDir, bool quitAfterFirstFrame)
+// Which frame a start ends after: none (it runs on), the window's first, or the first screen's.
+enum class Until { Running, FirstFrame, HomeScreen };
+
+QProcessEnvironment environmentFor(const QString &dataDir, Until until)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains("QT_QPA_PLATFORM"))
@@ -59,10 +65,10 @@ QProcessEnvironment environmentFor(const QString &dataDir, bool quitAfterFirstFr
     env.insert("QT_LOGGING_RULES", "*.debug=false");
     env.insert("NUVAPP_DATA_DIR", dataDir);
     env.remove("NUVAPP_HOSTED_DIR");
-    if (quitAfterFirstFrame)
-        env.insert("NUVAPP_QUIT_AFTER_FIRST_FRAME", "1");
-    else
+    if (until == Until::Running)
         env.remove("NUVAPP_QUIT_AFTER_FIRST_FRAME");
+    else
+        env.insert("NUVAPP_QUIT_AFTER_FIRST_FRAME", until == Until::HomeScreen ? "screen" : "1");
     return env;
 }
 
@@ -97,10 +103,10 @@ struct StartRun
 };
 
 // One start to the first frame: its wall-clock time and its peak resident memory.
-StartRun startOnce(const Program &program, const QString &dataDir)
+StartRun startOnce(const Program &program, const QString &dataDir, Until until = Until::FirstFrame)
 {
     QDir().mkpath(dataDir);
-    const QProcessEnvironment env = environmentFor(dataDir, true);
+    const QProcessEnvironment env = environmentFor(dataDir, until);
     QElapsedTimer timer;
     timer.start();
     const pid_t pid = spawn(program.path, env);
@@ -164,8 +170,8 @@ bool idleCpu(const Program &reference, const Program &app, const QString &dir, i
 {
     QDir().mkpath(dir + "/idle-ref");
     QDir().mkpath(dir + "/idle-app");
-    const pid_t ref = spawn(reference.path, environmentFor(dir + "/idle-ref", false));
-    const pid_t own = spawn(app.path, environmentFor(dir + "/idle-app", false));
+    const pid_t ref = spawn(reference.path, environmentFor(dir + "/idle-ref", Until::Running));
+    const pid_t own = spawn(app.path, environmentFor(dir + "/idle-app", Until::Running));
     if (ref < 0 || own < 0)
         return false;
     QThread::msleep(4000);
@@ -200,21 +206,23 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     // Instructions: counted from each program's first instruction to its first frame.
-    const auto instructions = [&](const Program &p, const QString &tag) {
+    const auto instructions = [&](const Program &p, const QString &tag, Until until) {
         const QString data = dir.path() + "/cg-data-" + tag;
         QDir().mkpath(data);
         return bench::callgrindProgramInstructions(
-            p.path, {}, dir.path() + "/callgrind." + tag, true, environmentFor(data, true));
+            p.path, {}, dir.path() + "/callgrind." + tag, true, environmentFor(data, until));
     };
-    const double refIr = instructions(reference, "ref");
-    const double appIr = instructions(app, "app");
+    const double refIr = instructions(reference, "ref", Until::FirstFrame);
+    const double appIr = instructions(app, "app", Until::FirstFrame);
+    const double homeIr = instructions(app, "app-home", Until::HomeScreen);
 
     // Wall-clock time: a first run of each fills the disk cache; then interleaved runs.
-    std::vector<double> refMs, appMs, refMiB, appMiB;
+    std::vector<double> refMs, appMs, homeMs, refMiB, appMiB, homeMiB;
     for (int i = -1; i < runs; ++i) {
         const StartRun r = startOnce(reference, dir.path() + QString("/ref-%1").arg(i + 1));
         const StartRun a = startOnce(app, dir.path() + QString("/app-%1").arg(i + 1));
-        if (!r.ok || !a.ok) {
+        const StartRun h = startOnce(app, dir.path() + QString("/home-%1").arg(i + 1), Until::HomeScreen);
+        if (!r.ok || !a.ok || !h.ok) {
             std::fprintf(stderr, "a start to the first frame failed\n");
             return 2;
         }
@@ -222,8 +230,10 @@ int main(int argc, char **argv)
             continue;
         refMs.push_back(r.ms);
         appMs.push_back(a.ms);
+        homeMs.push_back(h.ms);
         refMiB.push_back(r.residentMiB);
         appMiB.push_back(a.residentMiB);
+        homeMiB.push_back(h.residentMiB);
     }
 
     double refIdle = 0, appIdle = 0;
@@ -237,12 +247,17 @@ int main(int argc, char **argv)
     table.line("instructions, millions (callgrind)", refIr / 1e6, appIr / 1e6);
     table.line(QString("wall ms, median of %1 interleaved").arg(runs), median(refMs), median(appMs));
     table.line("resident MiB at the first frame", median(refMiB), median(appMiB));
+    table.header("to the home screen drawn (reference)", reference.name, app.name);
+    table.line("instructions, millions (callgrind)", refIr / 1e6, homeIr / 1e6);
+    table.line(QString("wall ms, median of %1 interleaved").arg(runs), median(refMs), median(homeMs));
+    table.line("resident MiB", median(refMiB), median(homeMiB));
+    table.header("idle on the first screen", reference.name, app.name);
     table.line(QString("idle CPU ms per second, over %1 s").arg(idleSeconds), refIdle, appIdle);
     if (refIdle < idleFloorMsPerS)
         out << QString("(the idle ratio is counted against %1 ms per second, the least it takes)\n")
                    .arg(idleFloorMsPerS);
     out.flush();
-    if (refIr <= 0 || appIr <= 0)
+    if (refIr <= 0 || appIr <= 0 || homeIr <= 0)
         return bench::uncounted(out);
 
     const double irRatio = appIr / refIr;

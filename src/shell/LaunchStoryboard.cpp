@@ -1,5 +1,6 @@
 #include "platform/app/Log.h"
 #include "platform/ui/Storyboard.h"
+#include "shell/LaunchView.h"
 #include "shell/MainStoryboard.h"
 #include "shell/menu/MenuScreens.h"
 
@@ -13,6 +14,7 @@ void registerLaunchScreens(
 {
     registerMenuScreens(storyboard);
     storyboard.setInitialScreen(QLatin1String(menuscreens::reveal));
+    storyboard.setLaunchScreen([](QWidget *parent) { return new LaunchView(parent); });
     storyboard.setOnDemand([load = std::move(loadFeatures)](platform::Storyboard &board) {
         if (load)
             load(board);

@@ -1,5 +1,6 @@
 #include "ShellScreens.h"
 
+#include "platform/ui/PhoneWindow.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ private Q_SLOTS:
     {
         QProcess app;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NUVAPP_QUIT_AFTER_FIRST_FRAME", "1");
+        env.insert("NUVAPP_QUIT_AFTER_FIRST_FRAME", "screen");
         env.insert("NUVAPP_DATA_DIR", Paths::dataDir());
         env.remove("NUVAPP_HOSTED_DIR");
         // The dynamic loader names every library it loads, needed or opened, on the error output.
@@ -70,6 +71,41 @@ private Q_SLOTS:
         QVERIFY2(loaded.size() > 10, qPrintable(log.left(2000)));
         QVERIFY2(loaded.contains(QStringLiteral("libQt6Widgets.so.6")), qPrintable(loaded.join(' ')));
         QCOMPARE(among(loaded), QStringList());
+    }
+
+    // The launch screen is the home screen at rest without its text: wherever the home screen
+    // lands, the picture already had its colours (status bar, header, page, the blue card, the
+    // avatar's round, the white card).
+    void theLaunchScreenIsTheHomeScreenWithoutItsText()
+    {
+        Storyboard board;
+        registerLaunchScreens(board, loadFeatureLibrary);
+        PhoneWindow launching;
+        launching.showLaunchScreen(board.instantiateLaunchScreen(&launching));
+        QVERIFY(launching.isShowingLaunchScreen());
+        const QImage picture = launching.grab().toImage();
+
+        PhoneWindow home;
+        home.setRootViewController(board.instantiateInitialViewController());
+        home.show();
+        QTRY_VERIFY(home.hasPaintedFirstFrame());
+        const QList<QPoint> landmarks { { 150, 22 }, { 300, 60 }, { 200, 700 }, { 30, 200 }, { 340, 420 },
+            { 145, 240 }, { 360, 540 }, { 40, 540 } };
+        const auto differences = [&] {
+            const QImage shown = home.grab().toImage();
+            QStringList out;
+            for (const QPoint &at : landmarks) {
+                const QColor a = picture.pixelColor(at), b = shown.pixelColor(at);
+                if (qAbs(a.red() - b.red()) > 8 || qAbs(a.green() - b.green()) > 8
+                    || qAbs(a.blue() - b.blue()) > 8)
+                    out << QStringLiteral("(%1,%2): %3 against %4")
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(a.name(), b.name());
+            }
+            return out.join(QStringLiteral("; "));
+        };
+        QTRY_VERIFY2(differences().isEmpty(), qPrintable(differences()));
     }
 
     void featureScreensComeWholeFromTheirLibrary()

@@ -97,22 +97,44 @@ int Application::run(
     auto window = std::make_unique<PhoneWindow>();
     app.setWindow(window.get());
     delegate->setWindow(window.get());
-    if (ViewController *initial = mainStoryboard.instantiateInitialViewController())
-        window->setRootViewController(initial);
-    else
-        qCWarning(lcUi) << "the main storyboard has no initial screen";
 
-    // Start-up measurements end the process right after its first frame, before anything the
-    // launch left for after it.
-    if (qEnvironmentVariableIsSet("NUVAPP_QUIT_AFTER_FIRST_FRAME")) {
-        QObject::connect(window.get(), &PhoneWindow::firstFramePainted, [] {
+    // Start-up measurements end the process right after a first frame, before anything the launch
+    // left for after it: the window's very first frame (the launch screen's, when there is one),
+    // or with "screen" the first screen's.
+    const QString quitAfter = qEnvironmentVariable("NUVAPP_QUIT_AFTER_FIRST_FRAME");
+    if (!quitAfter.isEmpty()) {
+        const auto quit = [] {
             std::fflush(nullptr);
             std::_Exit(0);
-        });
+        };
+        QObject::connect(window.get(), &PhoneWindow::firstFramePainted, quit);
+        if (quitAfter != QLatin1String("screen"))
+            QObject::connect(window.get(), &PhoneWindow::launchScreenPainted, quit);
     }
-    const bool launched = delegate->didFinishLaunching(app, {});
-    qCDebug(lcApp) << "launch finished:" << launched;
-    window->show();
+
+    // The first screen is made from the storyboard and the delegate told that launching finished
+    // before the screen first shows, so that it finds the services configured.
+    PhoneWindow *phone = window.get();
+    ApplicationDelegate *launchDelegate = delegate.get();
+    const auto launch = [&app, &mainStoryboard, phone, launchDelegate] {
+        ViewController *initial = mainStoryboard.instantiateInitialViewController();
+        if (!initial)
+            qCWarning(lcUi) << "the main storyboard has no initial screen";
+        const bool launched = launchDelegate->didFinishLaunching(app, {});
+        qCDebug(lcApp) << "launch finished:" << launched;
+        if (initial)
+            phone->setRootViewController(initial);
+    };
+    if (QWidget *picture = mainStoryboard.instantiateLaunchScreen(phone)) {
+        // The window shows its launch screen at once, and the first screen is made after that
+        // frame.
+        phone->showLaunchScreen(picture);
+        QObject::connect(phone, &PhoneWindow::launchScreenPainted, phone, launch, Qt::SingleShotConnection);
+        phone->show();
+    } else {
+        launch();
+        phone->show();
+    }
     const int code = qapp.exec();
 
     window.reset();

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QSet>
-#include <QSvgRenderer>
 
 namespace platform {
 
@@ -74,18 +74,25 @@ QImage Assets::image(const QString &name, const QSize &size)
         return {};
     }
     if (file.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer renderer(file);
-        if (!renderer.isValid()) {
+        // Drawn by Qt's SVG image plugin, which brings the SVG library in the first time a drawing
+        // is asked for rather than with the application at start.
+        QImageReader reader(file, "svg");
+        const QSize natural = reader.size();
+        if (!reader.canRead() || natural.isEmpty()) {
             qCWarning(lcUi) << "image asset unreadable:" << name;
             return {};
         }
-        const QSize target = size.isValid() && !size.isEmpty() ? size : renderer.defaultSize();
-        QImage out(target, QImage::Format_ARGB32_Premultiplied);
-        out.fill(Qt::transparent);
-        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-        QPainter p(&out);
-        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(target)));
-        return out;
+        const QSize target = size.isValid() && !size.isEmpty() ? size : natural;
+        const QSize fitted = natural.scaled(target, Qt::KeepAspectRatio);
+        reader.setScaledSize(fitted);
+        QImage drawn = reader.read();
+        if (drawn.isNull()) {
+            qCWarning(lcUi) << "image asset unreadable:" << name;
+            return {};
+        }
+        if (fitted == target)
+            return std::move(drawn).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return centredOnCanvas(drawn, target);
     }
     QImage raster(file);
     if (raster.isNull()) {

@@ -113,12 +113,51 @@ void PhoneWindow::setRootViewController(ViewController *controller)
         return;
     controller->setParent(content_);
     FillParent::pin(controller);
+    endLaunchScreen();
     controller->show();
     if (live) {
         controller->beginAppearanceTransition(true, false);
         QPointer<ViewController> c(controller);
         Transition::settle(controller, [c] { c->endAppearanceTransition(); });
     }
+}
+
+void PhoneWindow::showLaunchScreen(QWidget *launch)
+{
+    if (!launch)
+        return;
+    // A window that already shows its screen has nothing to cover.
+    if (root_) {
+        delete launch;
+        return;
+    }
+    endLaunchScreen();
+    launch_ = launch;
+    launch->setParent(this);
+    launch->setGeometry(rect());
+    FillParent::pin(launch);
+    launch->installEventFilter(this);
+    statusBar_->hide();
+    launch->raise();
+    launch->show();
+}
+
+void PhoneWindow::endLaunchScreen()
+{
+    if (!launch_)
+        return;
+    delete launch_.data();
+    statusBar_->show();
+}
+
+bool PhoneWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == launch_ && event->type() == QEvent::Paint && !launchFrameQueued_) {
+        launchFrameQueued_ = true;
+        // Queued, as for the first screen's frame: the frame reaches the screen first.
+        QMetaObject::invokeMethod(this, &PhoneWindow::launchScreenPainted, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PhoneWindow::showEvent(QShowEvent *event)
@@ -143,7 +182,7 @@ void PhoneWindow::hideEvent(QHideEvent *event)
 void PhoneWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (firstFrameQueued_)
+    if (firstFrameQueued_ || launch_)
         return;
     firstFrameQueued_ = true;
     // Queued: the frame's children paint and the frame reaches the screen first.

@@ -39,7 +39,12 @@ public:
     // landscape right, landscape left, upside down. An empty mask changes nothing.
     void updateInterfaceOrientation();
 
-    // True once the window's first frame has been painted.
+    // Covers the whole window with `launch` (the window takes it) until the first root screen is
+    // set; the status bar waits with it, as its clock is text.
+    void showLaunchScreen(QWidget *launch);
+    bool isShowingLaunchScreen() const { return launch_ != nullptr; }
+
+    // True once the first frame of a root screen has been painted (the launch screen's does not count).
     bool hasPaintedFirstFrame() const { return firstFramePainted_; }
 
 Q_SIGNALS:
@@ -47,21 +52,27 @@ Q_SIGNALS:
     // Once, from the event loop after the window's first frame was painted: work that the first
     // screen does not need waits for it, so the window shows as early as it can.
     void firstFramePainted();
+    // Once, from the event loop after the launch screen's first frame was painted.
+    void launchScreenPainted();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void endLaunchScreen();
     void setInterfaceOrientation(InterfaceOrientation orientation);
 
     StatusBar *statusBar_ = nullptr;
     QWidget *content_ = nullptr;
     QPointer<ViewController> root_;
+    QPointer<QWidget> launch_;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool firstFramePainted_ = false;
     bool firstFrameQueued_ = false;
+    bool launchFrameQueued_ = false;
 };
 
 } // namespace platform

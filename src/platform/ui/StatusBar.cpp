@@ -140,7 +140,20 @@ StatusBar::StatusBar(QWidget *parent)
     KitAccessibility::install();
     setObjectName(QStringLiteral("statusBar"));
     setFixedHeight(portraitHeight);
+}
 
+void StatusBar::ensureContents() const
+{
+    if (time_)
+        return;
+    const_cast<StatusBar *>(this)->buildContents();
+}
+
+// The clock, the buttons and the indicators are made when the bar first shows or is asked for:
+// a window that opens on its launch screen keeps the bar hidden and draws its first frame without
+// them.
+void StatusBar::buildContents()
+{
     time_ = new QLabel(this);
     time_->setObjectName(QStringLiteral("statusTime"));
     QFont f = time_->font();
@@ -177,10 +190,23 @@ StatusBar::StatusBar(QWidget *parent)
     connect(shortcut, &QShortcut::activated, this, [] { Device::current().turnByHand(); });
 
     refreshTime();
+    // Made while the bar is already on screen: they show with it now.
+    if (isVisible()) {
+        for (QWidget *part : { static_cast<QWidget *>(time_), static_cast<QWidget *>(airplane_),
+                 static_cast<QWidget *>(rotate_), indicators_ })
+            part->show();
+    }
+}
+
+void StatusBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ensureContents();
 }
 
 QString StatusBar::timeText() const
 {
+    ensureContents();
     return time_->text();
 }
 

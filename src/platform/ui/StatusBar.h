@@ -19,15 +19,26 @@ public:
     explicit StatusBar(QWidget *parent = nullptr);
 
     QString timeText() const;
-    QToolButton *airplaneButton() const { return airplane_; }
-    QToolButton *rotateButton() const { return rotate_; }
+    QToolButton *airplaneButton() const
+    {
+        ensureContents();
+        return airplane_;
+    }
+    QToolButton *rotateButton() const
+    {
+        ensureContents();
+        return rotate_;
+    }
 
     void setLandscape(bool landscape);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void ensureContents() const;
+    void buildContents();
     void refreshTime();
     void showAirplaneMode(bool on);
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace platform {
 
 class ViewController;
@@ -70,6 +72,17 @@ public:
     void setOnDemand(std::function<void(Storyboard &)> load) { onDemand_ = std::move(load); }
     bool hasOnDemand() const { return bool(onDemand_); }
 
+    // The launch screen: a still picture of the first screen without its text, which the window
+    // shows while the first screen is made. It draws at once (no fonts, no layouts), so the window
+    // is up before the first screen's own work begins. None by default.
+    using LaunchScreenFactory = std::function<QWidget *(QWidget *parent)>;
+    void setLaunchScreen(LaunchScreenFactory factory) { launchScreen_ = std::move(factory); }
+    // A new launch screen in `parent`, or null when the board has none.
+    QWidget *instantiateLaunchScreen(QWidget *parent) const
+    {
+        return launchScreen_ ? launchScreen_(parent) : nullptr;
+    }
+
     // Every screen identifier, sorted.
     QStringList screenIdentifiers() const;
     // "source -> identifier -> destination" for each segue whose destination is not registered.
@@ -90,6 +103,7 @@ private:
     QHash<QString, QHash<QString, SegueDefinition>> segues_;
     QStringList problems_;
     mutable std::function<void(Storyboard &)> onDemand_;
+    LaunchScreenFactory launchScreen_;
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/ui/StatusBar.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -191,6 +192,44 @@ private Q_SLOTS:
             (QStringList { "First.willDisappear", "First.didDisappear", "Second.didLoad", "Second.willAppear",
                 "Second.didAppear" }));
         QTRY_VERIFY(!gone);
+    }
+
+    // A window opening on its launch screen: that picture is its first frame and the status bar
+    // waits with it; the first screen takes its place, and only the first screen's frame counts as
+    // the window's first.
+    void theLaunchScreenComesFirstAndLeavesWithTheFirstScreen()
+    {
+        PhoneWindow phone;
+        QPointer<QWidget> launch = new QWidget;
+        launch->setAutoFillBackground(true);
+        phone.showLaunchScreen(launch);
+        QSignalSpy launchPainted(&phone, &PhoneWindow::launchScreenPainted);
+        QSignalSpy firstFrame(&phone, &PhoneWindow::firstFramePainted);
+        phone.show();
+        QTRY_COMPARE(launchPainted.count(), 1);
+        QCOMPARE(launch->geometry(), phone.rect());
+        QVERIFY(!phone.statusBar()->isVisible());
+        QCOMPARE(firstFrame.count(), 0);
+        QVERIFY(!phone.hasPaintedFirstFrame());
+
+        QStringList log;
+        phone.setRootViewController(new LoggingScreen("First", &log));
+        QVERIFY(!launch);
+        QVERIFY(!phone.isShowingLaunchScreen());
+        QTRY_COMPARE(log, (QStringList { "First.didLoad", "First.willAppear", "First.didAppear" }));
+        QTRY_COMPARE(firstFrame.count(), 1);
+        QVERIFY(phone.hasPaintedFirstFrame());
+        QCOMPARE(launchPainted.count(), 1);
+        // The bar shows whole once the screen is there.
+        QVERIFY(phone.statusBar()->isVisible());
+        QTRY_VERIFY(phone.statusBar()->airplaneButton()->isVisible());
+        QCOMPARE(phone.statusBar()->timeText(), Clock::now().toString(QStringLiteral("H:mm")));
+
+        // A window that already shows its screen takes no launch screen.
+        QPointer<QWidget> late = new QWidget;
+        phone.showLaunchScreen(late);
+        QVERIFY(!late);
+        QVERIFY(!phone.isShowingLaunchScreen());
     }
 
     void rootScreenFollowsTheWindowsSize()
