@@ -144,13 +144,25 @@ void MainViewController::loadView()
     auto *tipIcon = new QLabel(tip);
     tipIcon->setPixmap(platform::Assets::pixmap(QStringLiteral("tools-1"), QSize(40, 40)));
     tipLayout->addWidget(tipIcon, 0, Qt::AlignTop);
-    auto *tipText
-        = new QLabel(QStringLiteral("<b>¿Qué haremos hoy?</b><br>Abre el menú para registrar un servicio, "
-                                    "consultar tu perfil o revisar tus estadísticas."),
-            tip);
+    // Two plain labels rather than one of rich text: a label of rich text lays itself out through a
+    // whole text document, on the way to the home screen's first frame.
+    auto *tipTexts = new QVBoxLayout;
+    tipTexts->setContentsMargins(0, 0, 0, 0);
+    tipTexts->setSpacing(0);
+    const QString tipColor = QStringLiteral("color: %1; font-size: 14px;").arg(Theme::text().name());
+    auto *tipTitle = new QLabel(QStringLiteral("¿Qué haremos hoy?"), tip);
+    tipTitle->setTextFormat(Qt::PlainText);
+    tipTitle->setStyleSheet(tipColor + QStringLiteral(" font-weight: bold;"));
+    auto *tipText = new QLabel(
+        QStringLiteral(
+            "Abre el menú para registrar un servicio, consultar tu perfil o revisar tus estadísticas."),
+        tip);
+    tipText->setTextFormat(Qt::PlainText);
     tipText->setWordWrap(true);
-    tipText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::text().name()));
-    tipLayout->addWidget(tipText, 1);
+    tipText->setStyleSheet(tipColor);
+    tipTexts->addWidget(tipTitle);
+    tipTexts->addWidget(tipText);
+    tipLayout->addLayout(tipTexts, 1);
     body->addWidget(tip);
     body->addStretch(1);
 
