@@ -9,10 +9,21 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// How long the launch screen waits for its first frame before the first screen is made anyway.
+constexpr int launchScreenPatienceMs = 500;
+
+} // namespace
 
 Application &Application::shared()
 {
@@ -127,9 +138,17 @@ int Application::run(
     };
     if (QWidget *picture = mainStoryboard.instantiateLaunchScreen(phone)) {
         // The window shows its launch screen at once, and the first screen is made after that
-        // frame.
+        // frame; a window that is not drawn (hidden at start) gets its screen after a moment all
+        // the same.
         phone->showLaunchScreen(picture);
-        QObject::connect(phone, &PhoneWindow::launchScreenPainted, phone, launch, Qt::SingleShotConnection);
+        const auto launchOnce = [launch, done = std::make_shared<bool>(false)] {
+            if (std::exchange(*done, true))
+                return;
+            launch();
+        };
+        QObject::connect(
+            phone, &PhoneWindow::launchScreenPainted, phone, launchOnce, Qt::SingleShotConnection);
+        QTimer::singleShot(launchScreenPatienceMs, phone, launchOnce);
         phone->show();
     } else {
         launch();
