@@ -21,6 +21,13 @@ qreal drawnWidth(const ShrinkLabel &label)
     return QFontMetricsF(label.fittedFont()).horizontalAdvance(label.shownText());
 }
 
+void setColor(QWidget &widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette pal = widget.palette();
+    pal.setColor(role, color);
+    widget.setPalette(pal);
+}
+
 // The picture of a label's morph from its text to another, at the morph's first frame (the clock
 // stands still), and of the other text at rest; the label is then back at its first text.
 struct Morph
@@ -175,16 +182,12 @@ private Q_SLOTS:
         const auto darkestOf = [morphing](const QColor &shadow) {
             QWidget card; // grey, under the label
             card.setAutoFillBackground(true);
-            QPalette grey = card.palette();
-            grey.setColor(QPalette::Window, QColor(128, 128, 128));
-            card.setPalette(grey);
+            setColor(card, QPalette::Window, QColor(128, 128, 128));
             card.resize(320, 40);
             auto *label = new MorphingLabel(&card);
             label->setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
             label->setAlignment(Qt::AlignCenter);
-            QPalette pal = label->palette();
-            pal.setColor(QPalette::WindowText, Qt::white);
-            label->setPalette(pal);
+            setColor(*label, QPalette::WindowText, Qt::white);
             label->resize(320, 40);
             label->setMorphDuration(60 * 1000);
             label->setTextShadow(shadow, 2.0);
@@ -275,9 +278,7 @@ private Q_SLOTS:
         const auto setLook
             = [](MorphingLabel &label, int size, const QColor &text, const QColor &under, qreal radius) {
                   label.setFont(Theme::font(size, QFont::DemiBold));
-                  QPalette pal = label.palette();
-                  pal.setColor(QPalette::WindowText, text);
-                  label.setPalette(pal);
+                  setColor(label, QPalette::WindowText, text);
                   label.setTextShadow(under, radius);
               };
         const auto shown = [](MorphingLabel &label) {
@@ -313,17 +314,13 @@ private Q_SLOTS:
         AnimationsOn animations;
         QWidget card;
         card.setAutoFillBackground(true);
-        QPalette grey = card.palette();
-        grey.setColor(QPalette::Window, QColor(90, 90, 90));
-        card.setPalette(grey);
+        setColor(card, QPalette::Window, QColor(90, 90, 90));
         card.resize(640, 60);
         auto *label = new MorphingLabel(&card);
         label->setGeometry(0, 10, 640, 40);
         label->setFont(Theme::font(20, QFont::DemiBold));
         label->setAlignment(Qt::AlignCenter);
-        QPalette white = label->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(white);
+        setColor(*label, QPalette::WindowText, Qt::white);
         label->setTextShadow(Qt::black, 2.0);
         label->setMorphDuration(700);
         const QString from = QStringLiteral("Su satisfacción");
