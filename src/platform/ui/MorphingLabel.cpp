@@ -6,11 +6,12 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QTextBoundaryFinder>
-#include <QVariantAnimation>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -63,6 +64,24 @@ qreal clamp01(qreal v)
     return qBound<qreal>(0.0, v, 1.0);
 }
 
+// The smallest rectangle that holds every pixel of `image` that is not fully transparent.
+QRect inkOf(const QImage &image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // The alpha of `letters` blurred with a Gaussian of about `radius` device pixels, in `color`.
 QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
 {
@@ -77,16 +96,25 @@ QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
     for (float &k : kernel)
         k /= sum;
 
+    // Only around the letters: the rest of the image stays clear.
+    QImage shadow(letters.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(letters.devicePixelRatio());
+    shadow.fill(0);
+    const QRect ink = inkOf(letters);
+    if (ink.isNull())
+        return shadow;
+    const QRect area = ink.adjusted(-reach, -reach, reach, reach) & letters.rect();
+
     std::vector<float> alpha(size_t(w) * h), across(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(letters.constScanLine(y));
-        for (int x = 0; x < w; ++x)
+        for (int x = ink.left(); x <= ink.right(); ++x)
             alpha[size_t(y) * w + x] = qAlpha(line[x]);
     }
-    for (int y = 0; y < h; ++y) {
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
         const float *in = &alpha[size_t(y) * w];
         float *out = &across[size_t(y) * w];
-        for (int x = 0; x < w; ++x) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             float v = 0;
             for (int k = -reach; k <= reach; ++k) {
                 const int xx = x + k;
@@ -96,13 +124,11 @@ QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
             out[x] = v;
         }
     }
-    QImage shadow(letters.size(), QImage::Format_ARGB32_Premultiplied);
-    shadow.setDevicePixelRatio(letters.devicePixelRatio());
     const float opacity = float(color.alphaF());
     const int red = color.red(), green = color.green(), blue = color.blue();
-    for (int y = 0; y < h; ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(shadow.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             float v = 0;
             for (int k = -reach; k <= reach; ++k) {
                 const int yy = y + k;
@@ -116,6 +142,15 @@ QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
     return shadow;
 }
 
+// A morph of decorative text is drawn at this many frames a second, well below the 60 of Qt's
+// animations: film's rate still reads as motion, and a phone's battery pays for every frame the
+// home screen draws while it waits for a tap (each one wakes the application and repaints).
+constexpr int framesPerSecond = 24;
+// Beyond these many kept texts or graphemes the label is not showing a few phrases again and
+// again; what is kept starts over rather than grow.
+constexpr int keptTexts = 8;
+constexpr int keptLetters = 256;
+
 } // namespace
 
 MorphingLabel::MorphingLabel(QWidget *parent)
@@ -123,19 +158,9 @@ MorphingLabel::MorphingLabel(QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
-    animation_ = new QVariantAnimation(this);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        progress_ = v.toReal();
-        update();
-    });
-    connect(animation_, &QVariantAnimation::finished, this, [this] {
-        releaseBehind();
-        progress_ = 1.0;
-        update();
-        Q_EMIT morphingFinished();
-    });
+    frames_ = new QTimer(this);
+    frames_->setTimerType(Qt::CoarseTimer);
+    connect(frames_, &QTimer::timeout, this, &MorphingLabel::nextFrame);
 }
 
 MorphingLabel::~MorphingLabel() = default;
@@ -146,8 +171,7 @@ void MorphingLabel::setTextShadow(const QColor &color, qreal blurRadius)
         return;
     shadowColor_ = color;
     shadowBlur_ = qMax<qreal>(0, blurRadius);
-    oldGlyphs_.clear();
-    newGlyphs_.clear();
+    dropKept();
     update();
 }
 
@@ -160,7 +184,10 @@ void MorphingLabel::captureBehind()
     const qreal ratio = devicePixelRatioF();
     QPixmap behind(size() * ratio);
     behind.setDevicePixelRatio(ratio);
-    behind.fill(Qt::transparent);
+    // An opaque window leaves nothing see-through there: the image stays without an alpha channel
+    // and each frame copies it rather than blending it.
+    behind.fill(
+        top->testAttribute(Qt::WA_TranslucentBackground) ? QColor(Qt::transparent) : QColor(Qt::black));
     // The window drawn there with this label left out (it paints nothing while capturing).
     capturing_ = true;
     top->render(&behind, QPoint(), QRegion(QRect(mapTo(top, QPoint(0, 0)), size())),
@@ -184,23 +211,21 @@ void MorphingLabel::resizeEvent(QResizeEvent *event)
     // What lay behind the old size does not fill the new one.
     if (isMorphing())
         captureBehind();
-    oldGlyphs_.clear();
-    newGlyphs_.clear();
+    dropKept();
 }
 
 void MorphingLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
-        || event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) {
-        oldGlyphs_.clear();
-        newGlyphs_.clear();
-    }
+        || event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange
+        || event->type() == QEvent::LayoutDirectionChange)
+        dropKept();
 }
 
 bool MorphingLabel::isMorphing() const
 {
-    return animation_->state() == QAbstractAnimation::Running;
+    return frames_->isActive();
 }
 
 void MorphingLabel::setText(const QString &text)
@@ -209,13 +234,17 @@ void MorphingLabel::setText(const QString &text)
         return;
     // A new text during a morph starts from the text that was on its way in.
     const bool wasMorphing = isMorphing();
-    animation_->stop();
+    frames_->stop();
     if (wasMorphing)
         Q_EMIT morphingFinished();
     from_ = QLabel::text();
     QLabel::setText(text);
     oldGlyphs_.clear();
     newGlyphs_.clear();
+    frameOf_ = -1;
+    painted_.clear();
+    paintedKnown_ = false;
+    shown_ = rect();
 
     const int ms = Animation::duration(durationMs_);
     if (ms <= 0 || from_.isEmpty() || !isVisible()) {
@@ -233,9 +262,55 @@ void MorphingLabel::setText(const QString &text)
             newMatched_[j] = true;
     progress_ = 0.0;
     captureBehind();
-    animation_->setDuration(ms);
+    morphMs_ = ms;
+    morphStart_ = Clock::msecsSinceEpoch();
+    // Whole frames to the end, so that the last one lands on it rather than a frame later.
+    const int frames = qMax(1, qRound(ms * framesPerSecond / 1000.0));
+    frames_->start((ms + frames - 1) / frames);
+    update();
     Q_EMIT morphingStarted();
-    animation_->start();
+}
+
+void MorphingLabel::nextFrame()
+{
+    const qint64 now = Clock::msecsSinceEpoch();
+    // A clock set back does not hold the morph up for that long.
+    morphStart_ = qMin(morphStart_, now);
+    progress_ = clamp01(qreal(now - morphStart_) / morphMs_);
+    if (progress_ >= 1.0) {
+        finishMorph();
+        return;
+    }
+    // Only the letters that moved or faded since the screen last showed them, where they were and
+    // where they go; a frame where none did paints nothing.
+    const QVector<Slot> frame = currentFrame();
+    QRect changed;
+    if (paintedKnown_ && painted_.size() == frame.size()) {
+        for (int i = 0; i < frame.size(); ++i)
+            if (!(frame[i] == painted_[i]))
+                changed |= slotRect(i, painted_[i]) | slotRect(i, frame[i]);
+    } else {
+        changed = shown_ | lettersRect(frame);
+    }
+    changed &= rect();
+    if (changed.isEmpty())
+        return;
+    // Painted now rather than from a posted request, which would wake the event loop a second
+    // time for every frame.
+    framing_ = true;
+    repaint(changed);
+    framing_ = false;
+}
+
+void MorphingLabel::finishMorph()
+{
+    frames_->stop();
+    progress_ = 1.0;
+    // The resting text is painted over what lay behind the label one last time: the window would
+    // otherwise paint everything behind the label again first.
+    repaint();
+    releaseBehind();
+    Q_EMIT morphingFinished();
 }
 
 QVector<MorphingLabel::Glyph> MorphingLabel::layoutGlyphs(const QString &text) const
@@ -252,17 +327,104 @@ QVector<MorphingLabel::Glyph> MorphingLabel::layoutGlyphs(const QString &text) c
     QVector<Glyph> glyphs;
     QString prefix;
     for (const QString &g : graphemes(text)) {
-        glyphs.append({ g, left + fm.horizontalAdvance(prefix), QImage(), QImage() });
+        glyphs.append({ g, left + fm.horizontalAdvance(prefix), {} });
         prefix += g;
     }
     return glyphs;
 }
 
-MorphingLabel::StillKey MorphingLabel::stillKey() const
+MorphingLabel::DrawnWith MorphingLabel::drawnWith() const
 {
-    return { text(), size(), devicePixelRatioF(), int(alignment()), font(),
+    return { size(), contentsRect().adjusted(margin(), margin(), -margin(), -margin()), devicePixelRatioF(),
+        int(alignment()), layoutDirection(), font(),
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()).rgba(),
         shadowColor_.rgba(), shadowBlur_ };
+}
+
+void MorphingLabel::checkKept()
+{
+    const DrawnWith now = drawnWith();
+    if (now == drawnWith_)
+        return;
+    dropKept();
+    drawnWith_ = now;
+}
+
+void MorphingLabel::dropKept()
+{
+    oldGlyphs_.clear();
+    newGlyphs_.clear();
+    frameOf_ = -1;
+    // Letters drawn from the dropped images may differ in size from the next ones.
+    paintedKnown_ = false;
+    shown_ = rect();
+    glyphs_.clear();
+    letters_.clear();
+    stills_.clear();
+}
+
+const QImage &MorphingLabel::stillOf(const QString &text)
+{
+    auto kept = stills_.constFind(text);
+    if (kept != stills_.constEnd())
+        return *kept;
+    if (stills_.size() >= keptTexts)
+        stills_.clear();
+    return *stills_.insert(text, withShadow([this](QPainter &p) { paintStill(p); }));
+}
+
+const QVector<MorphingLabel::Glyph> &MorphingLabel::glyphsOf(const QString &text)
+{
+    auto kept = glyphs_.constFind(text);
+    if (kept != glyphs_.constEnd())
+        return *kept;
+    QVector<Glyph> glyphs = layoutGlyphs(text);
+    for (Glyph &g : glyphs)
+        g.images = letterOf(g.cluster);
+    if (glyphs_.size() >= keptTexts)
+        glyphs_.clear();
+    return *glyphs_.insert(text, glyphs);
+}
+
+MorphingLabel::Letter MorphingLabel::letterOf(const QString &cluster)
+{
+    auto kept = letters_.constFind(cluster);
+    if (kept != letters_.constEnd())
+        return *kept;
+    if (cluster.trimmed().isEmpty())
+        return {}; // a blank draws nothing
+    // Each letter is shaped and its shadow blurred here, once: a frame only places them.
+    const QFontMetricsF fm(font());
+    const qreal ratio = devicePixelRatioF();
+    const int pad = letterPad();
+    const QSize size(
+        int(std::ceil(fm.horizontalAdvance(cluster))) + 2 * pad, int(std::ceil(fm.height())) + 2 * pad);
+    Letter l;
+    l.letter = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    l.letter.setDevicePixelRatio(ratio);
+    l.letter.fill(Qt::transparent);
+    QPainter p(&l.letter);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    p.drawText(QPointF(pad, pad + fm.ascent()), cluster);
+    p.end();
+    // Only what a letter and its shadow cover is drawn at each frame.
+    if (shadowColor_.alpha() > 0 && shadowBlur_ > 0) {
+        const QImage shadow = shadowOf(l.letter, shadowBlur_ * ratio, shadowColor_);
+        const QRect spread = inkOf(shadow);
+        l.shadowAt = spread.topLeft();
+        l.shadow = spread.isNull() ? QImage() : shadow.copy(spread);
+        l.bounds = spread;
+    }
+    const QRect ink = inkOf(l.letter);
+    l.letterAt = ink.topLeft();
+    l.letter = ink.isNull() ? QImage() : l.letter.copy(ink);
+    l.bounds |= ink;
+    if (letters_.size() >= keptLetters)
+        letters_.clear();
+    letters_.insert(cluster, l);
+    return l;
 }
 
 template<typename Paint> QImage MorphingLabel::withShadow(Paint &&paint) const
@@ -286,24 +448,29 @@ template<typename Paint> QImage MorphingLabel::withShadow(Paint &&paint) const
     return layered;
 }
 
-void MorphingLabel::paintEvent(QPaintEvent *)
+void MorphingLabel::paintEvent(QPaintEvent *event)
 {
     if (capturing_)
         return;
+    const bool morphing = isMorphing();
+    // A morph's images are checked as it begins; the events that change them mid-morph drop them.
+    if (!morphing || (oldGlyphs_.isEmpty() && newGlyphs_.isEmpty()))
+        checkKept();
     QPainter painter(this);
-    if (isMorphing() && !behind_.isNull())
-        painter.drawPixmap(0, 0, behind_);
-    drawFrame(&painter);
-    if (!isMorphing()) {
-        const StillKey key = stillKey();
-        if (still_.isNull() || !(key == stillKey_)) {
-            still_ = withShadow([this](QPainter &p) { paintStill(p); });
-            stillKey_ = key;
-        }
-        painter.drawImage(0, 0, still_);
+    const QRect exposed = event->rect();
+    if (!behind_.isNull()) {
+        const qreal ratio = behind_.devicePixelRatio();
+        painter.drawPixmap(
+            exposed, behind_, QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+    }
+    // A frame of a morph mostly changes letters alone, inside the frame.
+    if (!contentsRect().contains(exposed))
+        drawFrame(&painter);
+    if (!morphing) {
+        painter.drawImage(0, 0, stillOf(text()));
         return;
     }
-    paintMorph(painter, baseline());
+    paintMorph(painter, exposed);
 }
 
 qreal MorphingLabel::baseline() const
@@ -333,83 +500,107 @@ int MorphingLabel::letterPad() const
 
 void MorphingLabel::prepareMorph()
 {
-    oldGlyphs_ = layoutGlyphs(from_);
-    newGlyphs_ = layoutGlyphs(text());
-    // Each letter is shaped and its shadow blurred here, once: a frame only places them.
+    checkKept();
+    oldGlyphs_ = glyphsOf(from_);
+    newGlyphs_ = glyphsOf(text());
     const QFontMetricsF fm(font());
-    const qreal ratio = devicePixelRatioF();
-    const int pad = letterPad();
-    const bool shadowed = shadowColor_.alpha() > 0 && shadowBlur_ > 0;
-    const QColor color
-        = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
-    for (QVector<Glyph> *glyphs : { &oldGlyphs_, &newGlyphs_ }) {
-        for (Glyph &g : *glyphs) {
-            const QSize size(int(std::ceil(fm.horizontalAdvance(g.cluster))) + 2 * pad,
-                int(std::ceil(fm.height())) + 2 * pad);
-            g.letter = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-            g.letter.setDevicePixelRatio(ratio);
-            g.letter.fill(Qt::transparent);
-            QPainter p(&g.letter);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.setFont(font());
-            p.setPen(color);
-            p.drawText(QPointF(pad, pad + fm.ascent()), g.cluster);
-            p.end();
-            if (shadowed)
-                g.shadow = shadowOf(g.letter, shadowBlur_ * ratio, shadowColor_);
-        }
-    }
+    baseline_ = baseline();
+    drift_ = fm.height() * 0.35;
+    ratio_ = devicePixelRatioF();
+    corner_ = QPointF(letterPad(), letterPad() + fm.ascent());
+    frameOf_ = -1;
 }
 
-void MorphingLabel::paintMorph(QPainter &painter, qreal baseline)
+const QVector<MorphingLabel::Slot> &MorphingLabel::currentFrame()
 {
     if (oldGlyphs_.isEmpty() && newGlyphs_.isEmpty())
         prepareMorph();
-    const QVector<Glyph> &oldGlyphs = oldGlyphs_;
-    const QVector<Glyph> &newGlyphs = newGlyphs_;
-    const QEasingCurve ease(QEasingCurve::InOutCubic);
-    const qreal p = progress_;
-    const qreal move = ease.valueForProgress(p);
-    const qreal out = ease.valueForProgress(clamp01(p / 0.6));
-    const qreal in = ease.valueForProgress(clamp01((p - 0.4) / 0.6));
-    const QFontMetricsF fm(font());
-    const qreal drift = fm.height() * 0.35;
-
-    // Where each letter of the frame stands and how opaque it is.
-    struct Placed
-    {
-        const Glyph *glyph;
-        QPointF at;
-        qreal opacity;
+    if (frameOf_ == progress_)
+        return frame_;
+    static const QEasingCurve ease(QEasingCurve::InOutCubic);
+    const qreal move = ease.valueForProgress(progress_);
+    const qreal out = ease.valueForProgress(clamp01(progress_ / 0.6));
+    const qreal in = ease.valueForProgress(clamp01((progress_ - 0.4) / 0.6));
+    const auto slot = [this](const Glyph &g, qreal x, qreal baseline, qreal opacity) {
+        if (g.images.bounds.isNull())
+            return Slot(); // a blank draws nothing wherever it goes
+        const QPointF corner = (QPointF(x, baseline) - corner_) * ratio_;
+        return Slot { QPoint(qRound(corner.x()), qRound(corner.y())), qRound(opacity * 256) };
     };
-    QVector<Placed> placed;
-    for (int i = 0; i < oldGlyphs.size() && i < matchOfOld_.size(); ++i) {
+
+    const int olds = int(oldGlyphs_.size());
+    frame_ = QVector<Slot>(olds + newGlyphs_.size());
+    for (int i = 0; i < olds && i < matchOfOld_.size(); ++i) {
+        const Glyph &g = oldGlyphs_[i];
         const int j = matchOfOld_[i];
-        if (j >= 0 && j < newGlyphs.size()) {
-            const qreal x = oldGlyphs[i].x + (newGlyphs[j].x - oldGlyphs[i].x) * move;
-            placed.append({ &oldGlyphs[i], QPointF(x, baseline), 1.0 });
-        } else if (out < 1.0) {
-            placed.append({ &oldGlyphs[i], QPointF(oldGlyphs[i].x, baseline - drift * out), 1.0 - out });
+        if (j >= 0 && j < newGlyphs_.size())
+            frame_[i] = slot(g, g.x + (newGlyphs_[j].x - g.x) * move, baseline_, 1.0);
+        else if (out < 1.0)
+            frame_[i] = slot(g, g.x, baseline_ - drift_ * out, 1.0 - out);
+    }
+    for (int j = 0; j < newGlyphs_.size() && j < newMatched_.size(); ++j) {
+        const Glyph &g = newGlyphs_[j];
+        if (!newMatched_[j] && in > 0.0)
+            frame_[olds + j] = slot(g, g.x, baseline_ + drift_ * (1.0 - in), in);
+    }
+    frameOf_ = progress_;
+    return frame_;
+}
+
+const MorphingLabel::Glyph &MorphingLabel::glyphOfSlot(int slot) const
+{
+    return slot < oldGlyphs_.size() ? oldGlyphs_[slot] : newGlyphs_[slot - oldGlyphs_.size()];
+}
+
+QRect MorphingLabel::slotRect(int slot, const Slot &at) const
+{
+    if (at.alpha <= 0)
+        return {};
+    const QRect bounds = glyphOfSlot(slot).images.bounds.translated(at.at);
+    if (ratio_ == 1.0)
+        return bounds;
+    return QRectF(QPointF(bounds.topLeft()) / ratio_, QSizeF(bounds.size()) / ratio_).toAlignedRect();
+}
+
+QRect MorphingLabel::lettersRect(const QVector<Slot> &frame) const
+{
+    QRect area;
+    for (int i = 0; i < frame.size(); ++i)
+        area |= slotRect(i, frame[i]);
+    return area;
+}
+
+void MorphingLabel::paintMorph(QPainter &painter, const QRect &exposed)
+{
+    const QVector<Slot> frame = currentFrame();
+    // Every shadow first, then every letter over them, as the resting text is drawn.
+    for (bool shadows : { true, false }) {
+        for (int i = 0; i < frame.size(); ++i) {
+            const Slot &at = frame[i];
+            if (at.alpha <= 0 || !exposed.intersects(slotRect(i, at)))
+                continue;
+            const Letter &l = glyphOfSlot(i).images;
+            const QImage &image = shadows ? l.shadow : l.letter;
+            if (image.isNull())
+                continue;
+            painter.setOpacity(at.alpha / 256.0);
+            painter.drawImage(QPointF(at.at + (shadows ? l.shadowAt : l.letterAt)) / ratio_, image);
         }
     }
-    for (int j = 0; j < newGlyphs.size() && j < newMatched_.size(); ++j) {
-        if (!newMatched_[j] && in > 0.0)
-            placed.append({ &newGlyphs[j], QPointF(newGlyphs[j].x, baseline + drift * (1.0 - in)), in });
-    }
-
-    // Every shadow first, then every letter over them, as the resting text is drawn.
-    const QPointF corner(letterPad(), letterPad() + fm.ascent());
-    for (const Placed &l : std::as_const(placed)) {
-        if (l.glyph->shadow.isNull())
-            continue;
-        painter.setOpacity(l.opacity);
-        painter.drawImage(l.at - corner, l.glyph->shadow);
-    }
-    for (const Placed &l : std::as_const(placed)) {
-        painter.setOpacity(l.opacity);
-        painter.drawImage(l.at - corner, l.glyph->letter);
-    }
     painter.setOpacity(1.0);
+
+    // What the screen shows now: nextFrame repainted every letter that changed since painted_, and
+    // any other paint that covered every letter on the screen leaves it as known.
+    const QRect drawn = lettersRect(frame);
+    const QRect before = paintedKnown_ && painted_.size() == frame.size() ? lettersRect(painted_) : shown_;
+    const QRect onScreen = (before | drawn) & rect();
+    if (framing_ || onScreen.isEmpty() || exposed.contains(onScreen)) {
+        painted_ = frame;
+        paintedKnown_ = true;
+    } else {
+        shown_ = before | drawn;
+        paintedKnown_ = false;
+    }
 }
 
 } // namespace platform

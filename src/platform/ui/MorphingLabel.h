@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QStringList>
 #include <QVector>
 
-class QVariantAnimation;
+class QTimer;
 
 namespace platform {
 
@@ -14,10 +15,11 @@ namespace platform {
 // new places while the others fade out and in. With animations switched off the new text shows at
 // once. Plain text on one line, with an optional blurred shadow under the letters.
 //
-// The resting text (shadow included) is drawn once into an image and shown from it until something
-// it depends on changes; a morph draws each letter and blurs its shadow once, and its frames only
-// place those images over what lay behind the label when the morph began, so nothing behind it is
-// painted again for every frame.
+// The resting text (shadow included) is drawn once into an image per text, and each letter with its
+// blurred shadow once per grapheme; both are kept until something they depend on changes, so the
+// phrases a label keeps coming back to are never drawn or blurred again. A frame of a morph only
+// places those images over what lay behind the label when the morph began, and repaints no more
+// than the area the letters leave and enter.
 class MorphingLabel : public QLabel
 {
     Q_OBJECT
@@ -52,37 +54,66 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // A letter and its shadow (null without one), each cut to the pixels it covers, with their
+    // places and the area of both in device pixels from the corner of the letter's cell.
+    struct Letter
+    {
+        QImage letter;
+        QImage shadow;
+        QPoint letterAt, shadowAt;
+        QRect bounds;
+    };
     struct Glyph
     {
         QString cluster;
         qreal x = 0;
-        // The letter and its shadow (null without one), drawn once for the whole morph.
-        QImage letter;
-        QImage shadow;
+        Letter images;
     };
-    // What the resting image was drawn from; a difference draws it again.
-    struct StillKey
+    // Everything the kept images and layouts are drawn from; any difference drops them all.
+    struct DrawnWith
     {
-        QString text;
         QSize size;
+        QRect area;
         qreal ratio = 1;
         int alignment = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         QFont font;
         QRgb color = 0;
         QRgb shadow = 0;
         qreal blur = 0;
-        bool operator==(const StillKey &) const = default;
+        bool operator==(const DrawnWith &) const = default;
     };
-    StillKey stillKey() const;
+    // One letter of a frame, as the raster engine draws it: its image's corner in device pixels
+    // and its opacity in 256ths (0: not drawn). Two frames that agree on every letter look the same.
+    struct Slot
+    {
+        QPoint at;
+        int alpha = 0;
+        bool operator==(const Slot &) const = default;
+    };
+    DrawnWith drawnWith() const;
+    // Drops the kept images when what they were drawn with has changed since.
+    void checkKept();
+    void dropKept();
     QVector<Glyph> layoutGlyphs(const QString &text) const;
+    const QVector<Glyph> &glyphsOf(const QString &text);
+    Letter letterOf(const QString &cluster);
+    const QImage &stillOf(const QString &text);
     qreal baseline() const;
     void paintStill(QPainter &painter) const;
-    void paintMorph(QPainter &painter, qreal baseline);
+    // Fetches the two texts' letters and what every frame of the morph shares.
+    void prepareMorph();
+    // Every letter of both texts (the old text's first) at progress().
+    const QVector<Slot> &currentFrame();
+    const Glyph &glyphOfSlot(int slot) const;
+    QRect slotRect(int slot, const Slot &at) const;
+    QRect lettersRect(const QVector<Slot> &frame) const;
+    void paintMorph(QPainter &painter, const QRect &exposed);
+    void nextFrame();
+    void finishMorph();
     // What lies behind the label, taken as a morph begins and painted under its frames.
     void captureBehind();
     void releaseBehind();
-    // Lays out the two texts' letters and draws each one, and its shadow, once a morph.
-    void prepareMorph();
     // The margin around a letter in its image, room for its shadow.
     int letterPad() const;
     // The letters `paint` draws, over their shadow, as an image of the label's size.
@@ -92,17 +123,38 @@ private:
     // For each grapheme of from_, the index of the grapheme of text() it becomes, or -1.
     QVector<int> matchOfOld_;
     QVector<bool> newMatched_;
-    // The two texts' letters laid out, for the morph under way; empty until its first frame.
+    // Kept across morphs while drawnWith_ holds: each text's letters laid out, each grapheme's
+    // images and each text at rest. A label shows a few texts again and again; a larger set only
+    // starts these over.
+    DrawnWith drawnWith_;
+    QHash<QString, QVector<Glyph>> glyphs_;
+    QHash<QString, Letter> letters_;
+    QHash<QString, QImage> stills_;
+    // The two texts' letters for the morph under way, empty until its first frame, and the
+    // baseline, drift of the letters that fade and corner of a letter's image from its origin.
     QVector<Glyph> oldGlyphs_, newGlyphs_;
-    QImage still_;
+    qreal baseline_ = 0, drift_ = 0, ratio_ = 1;
+    QPointF corner_;
+    // The frame last worked out, at progress frameOf_ (negative: none).
+    QVector<Slot> frame_;
+    qreal frameOf_ = -1;
     QPixmap behind_;
     bool capturing_ = false;
-    StillKey stillKey_;
+    // What the screen shows of the morph: each letter as last painted while paintedKnown_;
+    // otherwise only an area that holds every letter painted since the label was last painted whole.
+    QVector<Slot> painted_;
+    bool paintedKnown_ = false;
+    QRect shown_;
+    // Set while nextFrame repaints what changed since painted_.
+    bool framing_ = false;
     QColor shadowColor_ = Qt::transparent;
     qreal shadowBlur_ = 0;
     qreal progress_ = 1.0;
     int durationMs_ = 700;
-    QVariantAnimation *animation_ = nullptr;
+    QTimer *frames_ = nullptr;
+    // When the morph under way began, in Clock time, and how long it lasts.
+    qint64 morphStart_ = 0;
+    int morphMs_ = 0;
 };
 
 } // namespace platform

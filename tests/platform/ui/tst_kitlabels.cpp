@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 
 using namespace platform;
@@ -18,6 +20,53 @@ qreal drawnWidth(const ShrinkLabel &label)
 {
     return QFontMetricsF(label.fittedFont()).horizontalAdvance(label.shownText());
 }
+
+void setColor(QWidget &widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette pal = widget.palette();
+    pal.setColor(role, color);
+    widget.setPalette(pal);
+}
+
+// The picture of a label's morph from its text to another, at the morph's first frame (the clock
+// stands still), and of the other text at rest; the label is then back at its first text.
+struct Morph
+{
+    QImage midway;
+    QImage resting;
+};
+
+Morph morph(MorphingLabel &label)
+{
+    const QString first = label.text();
+    Morph m;
+    label.setText(QStringLiteral("es nuestra motivación."));
+    if (!label.isMorphing())
+        return m;
+    m.midway = label.grab().toImage();
+    Clock::advance(label.morphDuration());
+    if (!QTest::qWaitFor([&label] { return !label.isMorphing(); }))
+        return {};
+    m.resting = label.grab().toImage();
+    label.setText(first);
+    Clock::advance(label.morphDuration());
+    if (!QTest::qWaitFor([&label] { return !label.isMorphing(); }))
+        return {};
+    return m;
+}
+
+// The rectangles a widget was asked to paint.
+struct PaintLog : QObject
+{
+    explicit PaintLog(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.append(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+    QVector<QRect> rects;
+};
 
 // Restores the tests' "no animations" when a case that turned them on ends, even on failure.
 struct AnimationsOn
@@ -133,16 +182,12 @@ private Q_SLOTS:
         const auto darkestOf = [morphing](const QColor &shadow) {
             QWidget card; // grey, under the label
             card.setAutoFillBackground(true);
-            QPalette grey = card.palette();
-            grey.setColor(QPalette::Window, QColor(128, 128, 128));
-            card.setPalette(grey);
+            setColor(card, QPalette::Window, QColor(128, 128, 128));
             card.resize(320, 40);
             auto *label = new MorphingLabel(&card);
             label->setFont(Theme::font(Theme::titleSize, QFont::DemiBold));
             label->setAlignment(Qt::AlignCenter);
-            QPalette pal = label->palette();
-            pal.setColor(QPalette::WindowText, Qt::white);
-            label->setPalette(pal);
+            setColor(*label, QPalette::WindowText, Qt::white);
             label->resize(320, 40);
             label->setMorphDuration(60 * 1000);
             label->setTextShadow(shadow, 2.0);
@@ -189,6 +234,7 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name),
             QStringLiteral("es nuestra motivación."));
         QVERIFY(!label.grab().isNull()); // paints mid-morph
+        Clock::advance(120);
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(!label.isMorphing());
         QCOMPARE(label.progress(), 1.0);
@@ -202,7 +248,118 @@ private Q_SLOTS:
         label.setText(QStringLiteral("es nuestra motivación."));
         QCOMPARE(finished.count(), 2);
         QCOMPARE(started.count(), 3);
+        Clock::advance(120);
         QTRY_COMPARE(finished.count(), 3);
+    }
+
+    // Letters and resting texts are kept across morphs; a change of look must not show the ones
+    // drawn before it. After the change the label draws what a label given that look from the
+    // start draws, mid-morph and at rest.
+    void morphingLabelRedrawsKeptLettersForANewLook_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QColor>("shadow");
+        QTest::addColumn<qreal>("blur");
+        QTest::newRow("larger font") << 24 << QColor(Qt::white) << QColor(Qt::black) << 2.0;
+        QTest::newRow("another colour") << 20 << QColor(Qt::yellow) << QColor(Qt::black) << 2.0;
+        QTest::newRow("another shadow colour") << 20 << QColor(Qt::white) << QColor(Qt::red) << 2.0;
+        QTest::newRow("wider shadow") << 20 << QColor(Qt::white) << QColor(Qt::black) << 4.0;
+        QTest::newRow("shadow taken off") << 20 << QColor(Qt::white) << QColor(Qt::transparent) << 2.0;
+    }
+
+    void morphingLabelRedrawsKeptLettersForANewLook()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(QColor, color);
+        QFETCH(QColor, shadow);
+        QFETCH(qreal, blur);
+        AnimationsOn animations;
+        const auto setLook
+            = [](MorphingLabel &label, int size, const QColor &text, const QColor &under, qreal radius) {
+                  label.setFont(Theme::font(size, QFont::DemiBold));
+                  setColor(label, QPalette::WindowText, text);
+                  label.setTextShadow(under, radius);
+              };
+        const auto shown = [](MorphingLabel &label) {
+            label.setAlignment(Qt::AlignCenter);
+            label.resize(320, 40);
+            label.show();
+            label.setText(QStringLiteral("Su satisfacción"));
+            return QTest::qWaitForWindowExposed(&label);
+        };
+
+        MorphingLabel changed;
+        setLook(changed, 20, Qt::white, Qt::black, 2.0);
+        QVERIFY(shown(changed));
+        const Morph before = morph(changed);
+        setLook(changed, pixelSize, color, shadow, blur);
+        const Morph after = morph(changed);
+
+        MorphingLabel fresh;
+        setLook(fresh, pixelSize, color, shadow, blur);
+        QVERIFY(shown(fresh));
+        const Morph expected = morph(fresh);
+        QVERIFY(!before.midway.isNull() && !expected.midway.isNull());
+        QVERIFY(before.midway != expected.midway); // the new look shows at all
+        QCOMPARE(after.midway, expected.midway);
+        QCOMPARE(after.resting, expected.resting);
+    }
+
+    // A frame repaints the letters that moved or faded, where they were and where they go, and
+    // leaves the rest of the label alone; what the window then shows is what drawing it whole
+    // draws, so no letter is left behind where it was.
+    void morphingLabelRepaintsOnlyTheLettersThatChange()
+    {
+        AnimationsOn animations;
+        QWidget card;
+        card.setAutoFillBackground(true);
+        setColor(card, QPalette::Window, QColor(90, 90, 90));
+        card.resize(640, 60);
+        auto *label = new MorphingLabel(&card);
+        label->setGeometry(0, 10, 640, 40);
+        label->setFont(Theme::font(20, QFont::DemiBold));
+        label->setAlignment(Qt::AlignCenter);
+        setColor(*label, QPalette::WindowText, Qt::white);
+        label->setTextShadow(Qt::black, 2.0);
+        label->setMorphDuration(700);
+        const QString from = QStringLiteral("Su satisfacción");
+        const QString to = QStringLiteral("es nuestra motivación.");
+        label->setText(from);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        PaintLog paints(label);
+
+        label->setText(to);
+        QVERIFY(label->isMorphing());
+        QTRY_VERIFY(!paints.rects.isEmpty()); // the first frame, whole
+        QCoreApplication::processEvents();
+        // The letters stay within the longer text's width and a shadow's reach of it.
+        const QFontMetrics fm(label->font());
+        const int reach = fm.horizontalAdvance(to) / 2 + 8;
+        const QRect letters(label->width() / 2 - reach, 0, 2 * reach, label->height());
+        const auto screenShowsWhatIsDrawn = [&card] {
+            const QImage screen = card.screen()->grabWindow(card.winId()).toImage();
+            return screen.convertToFormat(QImage::Format_RGB32)
+                == card.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        for (int step = 1; step <= 4; ++step) {
+            paints.rects.clear();
+            Clock::advance(140);
+            QTRY_VERIFY(!paints.rects.isEmpty());
+            for (const QRect &r : std::as_const(paints.rects))
+                QVERIFY2(letters.contains(r),
+                    qPrintable(QStringLiteral("frame %1 repainted %2,%3 %4x%5")
+                                   .arg(step)
+                                   .arg(r.x())
+                                   .arg(r.y())
+                                   .arg(r.width())
+                                   .arg(r.height())));
+            QVERIFY2(screenShowsWhatIsDrawn(), qPrintable(QStringLiteral("frame %1").arg(step)));
+        }
+        Clock::advance(140);
+        QTRY_VERIFY(!label->isMorphing());
+        QVERIFY(screenShowsWhatIsDrawn());
     }
 };
 
