@@ -9,12 +9,13 @@
 //     reference;
 //   - the resident memory at those frames (the run's peak), for reference;
 //   - the CPU time per second of both programs side by side, idle on their first screen, over the
-//     same seconds: at most 2 times the empty window's (taken as at least 1 ms per second: off a
-//     real display an idle empty window reads about 0).
+//     same seconds (the median of three spans of 22 s, ten turns of the home screen's phrase each):
+//     at most 2 times the empty window's (taken as at least 1 ms per second: off a real display an
+//     idle empty window reads about 0).
 // Each run of the application starts with an empty data directory (its files are made on the way).
 // Under Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //
-//   bench_startup [--runs N] [--idle-seconds S]
+//   bench_startup [--runs N] [--idle-seconds S] [--idle-windows W]
 //
 // Exit status: 0 targets met, 1 a target missed, 2 something could not be measured.
 
@@ -164,9 +165,10 @@ void stop(pid_t pid)
 }
 
 // CPU per second of both programs, running side by side over the same seconds once their first
-// screens have settled.
-bool idleCpu(const Program &reference, const Program &app, const QString &dir, int seconds, double *refPerS,
-    double *appPerS)
+// screens have settled: the median over `windows` consecutive spans of `seconds` each (one span
+// on a virtual machine now and then reads half as much again as its neighbours).
+bool idleCpu(const Program &reference, const Program &app, const QString &dir, int seconds, int windows,
+    double *refPerS, double *appPerS)
 {
     QDir().mkpath(dir + "/idle-ref");
     QDir().mkpath(dir + "/idle-app");
@@ -175,18 +177,28 @@ bool idleCpu(const Program &reference, const Program &app, const QString &dir, i
     if (ref < 0 || own < 0)
         return false;
     QThread::msleep(4000);
-    const double ref0 = cpuMs(ref), own0 = cpuMs(own);
+    std::vector<double> refSpans, appSpans;
+    double ref0 = cpuMs(ref), own0 = cpuMs(own);
     QElapsedTimer timer;
     timer.start();
-    QThread::msleep(seconds * 1000);
-    const double ref1 = cpuMs(ref), own1 = cpuMs(own);
-    const double elapsedS = timer.nsecsElapsed() / 1e9;
+    for (int i = 0; i < windows && ref0 >= 0 && own0 >= 0; ++i) {
+        QThread::msleep(seconds * 1000);
+        const double ref1 = cpuMs(ref), own1 = cpuMs(own);
+        const double elapsedS = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        if (ref1 < 0 || own1 < 0)
+            break;
+        refSpans.push_back((ref1 - ref0) / elapsedS);
+        appSpans.push_back((own1 - own0) / elapsedS);
+        ref0 = ref1;
+        own0 = own1;
+    }
     stop(ref);
     stop(own);
-    if (ref0 < 0 || own0 < 0 || ref1 < 0 || own1 < 0)
+    if (int(appSpans.size()) != windows)
         return false;
-    *refPerS = (ref1 - ref0) / elapsedS;
-    *appPerS = (own1 - own0) / elapsedS;
+    *refPerS = median(refSpans);
+    *appPerS = median(appSpans);
     return true;
 }
 
@@ -197,7 +209,9 @@ int main(int argc, char **argv)
     QCoreApplication qapp(argc, argv);
     const QStringList args = qapp.arguments();
     const int runs = std::max(1, bench::intOption(args, "--runs", 11));
-    const int idleSeconds = std::max(1, bench::intOption(args, "--idle-seconds", 10));
+    // 22 s is ten turns of the home screen's phrase, so every span sees as many morphs.
+    const int idleSeconds = std::max(1, bench::intOption(args, "--idle-seconds", 22));
+    const int idleWindows = std::max(1, bench::intOption(args, "--idle-windows", 3));
     const Program reference { "empty window", QStringLiteral(NUV_EMPTY_WINDOW_PATH) };
     const Program app { "nuvapp", QStringLiteral(NUV_NUVAPP_PATH) };
 
@@ -237,7 +251,7 @@ int main(int argc, char **argv)
     }
 
     double refIdle = 0, appIdle = 0;
-    if (!idleCpu(reference, app, dir.path(), idleSeconds, &refIdle, &appIdle)) {
+    if (!idleCpu(reference, app, dir.path(), idleSeconds, idleWindows, &refIdle, &appIdle)) {
         std::fprintf(stderr, "the idle CPU time could not be read\n");
         return 2;
     }
@@ -252,7 +266,8 @@ int main(int argc, char **argv)
     table.line(QString("wall ms, median of %1 interleaved").arg(runs), median(refMs), median(homeMs));
     table.line("resident MiB", median(refMiB), median(homeMiB));
     table.header("idle on the first screen", reference.name, app.name);
-    table.line(QString("idle CPU ms per second, over %1 s").arg(idleSeconds), refIdle, appIdle);
+    table.line(QString("idle CPU ms per second, median of %1 x %2 s").arg(idleWindows).arg(idleSeconds),
+        refIdle, appIdle);
     if (refIdle < idleFloorMsPerS)
         out << QString("(the idle ratio is counted against %1 ms per second, the least it takes)\n")
                    .arg(idleFloorMsPerS);
