@@ -95,5 +95,5 @@ void ScreenHeader::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.fillRect(QRect(0, height - 1, width(), 1), QColor(0, 0, 0, 28));
+    p.fillRect(QRect(0, height - 1, width(), 1), hairlineColor());
 }

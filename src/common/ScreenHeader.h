@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QLabel;
@@ -14,6 +15,8 @@ class ScreenHeader : public QWidget
     Q_OBJECT
 public:
     static constexpr int height = 52;
+    // The line under the header.
+    static QColor hairlineColor() { return QColor(0, 0, 0, 28); }
 
     enum class Leading { Menu, Back, Close };
 

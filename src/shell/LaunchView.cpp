@@ -3,6 +3,7 @@
 #include "common/ScreenHeader.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Theme.h"
+#include "shell/home/HomeLook.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,16 +11,13 @@
 
 namespace {
 
-// Where the home screen's parts lie at rest in a portrait window, below the header: its page
-// margins, the blue card (its height is that of its name, avatar, caption and phrase) and the card
+using namespace homelook;
+
+// What the home screen's text decides at rest in a portrait window: the blue card's height (that of
+// its name, avatar, caption and phrase), where the avatar stands in it, and the height of the card
 // of the day's hint under it.
-constexpr int pageMargin = 20;
-constexpr int pageTop = 24;
 constexpr int heroHeight = 315;
-constexpr qreal heroRadius = 18;
 constexpr int avatarTop = 75;
-constexpr int avatarSize = 124;
-constexpr int cardGap = 18;
 constexpr int hintHeight = 101;
 
 } // namespace
@@ -41,14 +39,14 @@ void LaunchView::paintEvent(QPaintEvent *)
     const int header = ScreenHeader::height;
 
     p.fillRect(rect(), platform::Theme::background());
-    p.fillRect(QRect(0, 0, w, bar), QColor(248, 248, 248));
+    p.fillRect(QRect(0, 0, w, bar), platform::StatusBar::backgroundColor());
     p.fillRect(QRect(0, bar, w, header), platform::Theme::surface());
-    p.fillRect(QRect(0, bar + header - 1, w, 1), QColor(0, 0, 0, 28));
+    p.fillRect(QRect(0, bar + header - 1, w, 1), ScreenHeader::hairlineColor());
 
     const QRectF hero(pageMargin, bar + header + pageTop, w - 2 * pageMargin, heroHeight);
     QLinearGradient blue(hero.topLeft(), hero.bottomRight());
-    blue.setColorAt(0, QColor(0x1E, 0x6F, 0xD9));
-    blue.setColorAt(1, QColor(0x1F, 0x3A, 0x5F));
+    blue.setColorAt(0, heroStart());
+    blue.setColorAt(1, heroEnd());
     QPainterPath heroPath;
     heroPath.addRoundedRect(hero, heroRadius, heroRadius);
     p.fillPath(heroPath, blue);

@@ -238,7 +238,7 @@ void StatusBar::setLandscape(bool landscape)
 void StatusBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(248, 248, 248));
+    p.fillRect(rect(), backgroundColor());
 }
 
 } // namespace platform

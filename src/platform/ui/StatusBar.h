@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +16,7 @@ class StatusBar : public QWidget
 public:
     static constexpr int portraitHeight = 44;
     static constexpr int landscapeHeight = 32;
+    static QColor backgroundColor() { return QColor(248, 248, 248); }
 
     explicit StatusBar(QWidget *parent = nullptr);
 

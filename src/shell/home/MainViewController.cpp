@@ -18,6 +18,7 @@
 #include "platform/ui/Theme.h"
 #include "shell/AttachSideMenu.h"
 #include "shell/OrientationLock.h"
+#include "shell/home/HomeLook.h"
 #include "shell/menu/SideViewController.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int phraseIntervalMs = 2200;
 constexpr int hintDurationMs = 5000;
-constexpr int avatarSize = 124;
+using homelook::avatarSize;
 
 // The avatar drawn into a circle: a border of width 1 in a clear colour, clipped to the round.
 QPixmap roundAvatar(int size)
@@ -90,16 +91,19 @@ void MainViewController::loadView()
     layout->addWidget(header);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 24, 20, 24);
-    body->setSpacing(18);
+    body->setContentsMargins(
+        homelook::pageMargin, homelook::pageTop, homelook::pageMargin, homelook::pageTop);
+    body->setSpacing(homelook::cardGap);
     layout->addLayout(body, 1);
 
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("heroCard"));
     hero->setStyleSheet(
-        QStringLiteral("#heroCard { border-radius: 18px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                       " stop:0 #1E6FD9, stop:1 #1F3A5F); }"
-                       "QLabel { background: transparent; color: white; }"));
+        QStringLiteral("#heroCard { border-radius: %1px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                       " stop:0 %2, stop:1 %3); }"
+                       "QLabel { background: transparent; color: white; }")
+            .arg(homelook::heroRadius)
+            .arg(homelook::heroStart().name(), homelook::heroEnd().name()));
     auto *heroLayout = new QVBoxLayout(hero);
     heroLayout->setContentsMargins(20, 26, 20, 30);
     heroLayout->setSpacing(14);
