@@ -216,7 +216,18 @@ void WebViewController::fillTemplates()
     sources.now = platform::Clock::now();
     sheetValues_ = sheetPagePlaceholders(sources);
 
+    startNumbering();
+}
+
+void WebViewController::startNumbering()
+{
+    if (numbering_) {
+        numbering_->stop();
+        numbering_->deleteLater();
+    }
     numbering_ = new FolioNumbering(ref, this);
+    connect(numbering_, &FolioNumbering::folioRefused, this,
+        [this](const QString &message) { failBuild(QStringLiteral("no folio within the bound"), message); });
     numbering_->number(TechnicianIdentity::prefix().value_or(QString()),
         [this](const FolioAssignment &assignment) { loadPages(assignment); });
 }
@@ -341,7 +352,7 @@ void WebViewController::buildSheetPdf(quint64 generation)
     Q_EMIT pdfBuilt(URLpath);
 }
 
-void WebViewController::failBuild(const QString &reason)
+void WebViewController::failBuild(const QString &reason, const QString &message)
 {
     qCWarning(lcSheet) << "the sheet's PDF was not made:" << reason;
     ++generation_;
@@ -349,7 +360,8 @@ void WebViewController::failBuild(const QString &reason)
     setSendingEnabled(false);
     statusLabel->setText(QStringLiteral("No se pudo generar la hoja de servicio."));
     statusLabel->show();
-    showAlert(this, buildFailedTitle, buildFailedText, QStringLiteral("problem"), { closingAction() });
+    showAlert(this, buildFailedTitle, message.isEmpty() ? buildFailedText : message,
+        QStringLiteral("problem"), { closingAction() });
     Q_EMIT pdfFailed(reason);
 }
 

@@ -130,12 +130,13 @@ protected:
 
 private:
     void fillTemplates();
+    void startNumbering();
     void loadPages(const FolioAssignment &assignment);
     void pageFinished(platform::WebView *view);
     void capturePage(platform::WebView *view, quint64 generation);
     void pagesCaptured(quint64 generation);
     void buildSheetPdf(quint64 generation);
-    void failBuild(const QString &reason);
+    void failBuild(const QString &reason, const QString &message = QString());
     void setSendingEnabled(bool on);
     void startOver();
     void shareOrQueue(const QVariant &connected);
