@@ -2,6 +2,7 @@
 
 #include "platform/app/Paths.h"
 #include "platform/store/UserDefaults.h"
+#include "technician/FolioPrefix.h"
 
 #include <QFileInfo>
 
@@ -34,6 +35,11 @@ std::optional<QString> TechnicianIdentity::email()
 std::optional<QString> TechnicianIdentity::prefix()
 {
     return defaults().string(prefixKey);
+}
+
+QString TechnicianIdentity::folioPrefix()
+{
+    return folioKeyPrefix(prefix().value_or(QString()));
 }
 
 std::optional<QUrl> TechnicianIdentity::firmaUrl()

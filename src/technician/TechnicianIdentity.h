@@ -26,6 +26,9 @@ public:
     static std::optional<QString> apellido();
     static std::optional<QString> email();
     static std::optional<QString> prefix();
+    // The prefix the technician's folios are made with: "Prefix" less what a database key cannot
+    // hold (folioKeyPrefix); empty when absent.
+    static QString folioPrefix();
     static std::optional<QUrl> firmaUrl();
 
     static void setName(const QString &name);

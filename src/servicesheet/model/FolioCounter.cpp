@@ -5,7 +5,6 @@
 #include "technician/UserRecord.h"
 
 #include <cmath>
-#include <limits>
 
 using platform::cloud::DatabaseReference;
 
@@ -27,15 +26,17 @@ void FolioCounter::store(const DatabaseReference &root, const QString &uid, cons
     if (completion)
         done
             = [completion](const platform::cloud::CloudError &error, const QVariant &) { completion(error); };
-    advance(root, uid, folioCounterValue(number), std::move(done), context);
+    // Text that holds no counter stores nothing new: it counts as 0, below any counter.
+    advance(root, uid, folioCounterValue(number).value_or(-1), std::move(done), context);
 }
 
-qint64 FolioCounter::storedValue(const QVariant &stored)
+std::optional<qint64> FolioCounter::storedValue(const QVariant &stored)
 {
     // The application writes text, but other tools write the counter as a number: 41 and 41.0 are
     // the counter 41, never 0, or the next send would write "1" over it. A fraction counts as the
     // whole number below it, so the next folio is still above the stored value. What holds no
-    // counter at all (a Boolean, a map, a negative or too large number) counts as 0.
+    // counter at all (a Boolean, a map, a negative number) counts as 0; a number past the bound, in
+    // any form, is refused.
     switch (stored.metaType().id()) {
     case QMetaType::QString:
         return folioCounterValue(stored.toString());
@@ -45,13 +46,16 @@ qint64 FolioCounter::storedValue(const QVariant &stored)
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
         const qulonglong n = stored.toULongLong();
-        return n > qulonglong(std::numeric_limits<qint64>::max()) ? 0 : folioCounterNumber(qint64(n));
+        return n > qulonglong(largestFolioNumber) ? std::nullopt : folioCounterNumber(qint64(n));
     }
     case QMetaType::Double: {
-        // Compared before converting: a double beyond the integers (or not a number) is no counter.
+        // Compared before converting: a double past the bound is refused, one that is not a number
+        // (or a negative one) is no counter.
         const double d = stored.toDouble();
-        if (!(d >= 0 && d < 9.0e18))
+        if (std::isnan(d) || d < 0)
             return 0;
+        if (d >= double(largestFolioNumber) + 1)
+            return std::nullopt;
         return folioCounterNumber(qint64(std::floor(d)));
     }
     default:
@@ -64,17 +68,23 @@ void FolioCounter::advance(const DatabaseReference &root, const QString &uid, qi
 {
     reference(root, uid).runTransaction(
         [number](const QVariant &current) -> std::optional<QVariant> {
-            if (number <= storedValue(current))
+            // A counter past the bound is left for whoever mends it: any number written over it
+            // would move it back.
+            const std::optional<qint64> stored = storedValue(current);
+            if (number < 0 || number > largestFolioNumber || !stored || number <= *stored)
                 return std::nullopt;
             return QVariant(QString::number(number));
         },
         std::move(completion), context);
 }
 
-std::optional<QString> FolioCounter::syncValue()
+std::optional<QString> FolioCounter::syncValue(const QString &prefix)
 {
-    const std::optional<QString> digits = UploadQueue::lastFolioNumber();
-    if (!digits)
+    const QList<Folio_S> queue = UploadQueue::records();
+    if (queue.isEmpty())
         return std::nullopt;
-    return QString::number(queuedFolioValue(*digits));
+    const std::optional<qint64> number = folioNumberOf(queue.last().FolioDef_S, prefix);
+    if (!number)
+        return std::nullopt;
+    return QString::number(*number);
 }

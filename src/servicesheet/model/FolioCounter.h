@@ -26,15 +26,19 @@ public:
 
     // Advances the counter to `number` unless it already holds as much or more: the larger of the
     // two is stored, in one step on the backend, so two devices of one technician never move it
-    // back. A stored value that is not a counter (see folioCounterValue) counts as 0. Waits for
-    // the connection while offline; the completion gets the counter as stored afterwards.
+    // back. A stored value that is not a counter (see folioCounterValue) counts as 0; one past
+    // largestFolioNumber is left as it is (numbering refuses it until it is mended), and a number
+    // past the bound is never stored. Waits for the connection while offline; the completion gets
+    // the counter as stored afterwards.
     static void advance(const platform::cloud::DatabaseReference &root, const QString &uid, qint64 number,
         platform::cloud::TransactionCompletion completion = {}, QObject *context = nullptr);
-    // The number a stored counter value stands for (0 for anything but counter text).
-    static qint64 storedValue(const QVariant &stored);
+    // The number a stored counter value stands for (0 for anything but a counter); nothing for a
+    // counter past largestFolioNumber.
+    static std::optional<qint64> storedValue(const QVariant &stored);
 
-    // What the synchronisation stores after sending the queue: the digits of the last queued
-    // sheet's folio as a decimal number without leading zeros ("JP0007" gives "7", no digits give
-    // "0"); nothing when no queued sheet can be read.
-    static std::optional<QString> syncValue();
+    // What the synchronisation stores after sending the queue: the number of the last queued
+    // sheet's folio (folioNumberOf with the technician's prefix) in decimal without leading zeros
+    // ("JP0007" gives "7", no digits give "0"); nothing when no queued sheet can be read or its
+    // number is past the bound.
+    static std::optional<QString> syncValue(const QString &prefix = QString());
 };

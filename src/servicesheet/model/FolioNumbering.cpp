@@ -64,7 +64,7 @@ void FolioNumbering::connectionRead(bool connected)
     }
     // Offline the device goes on from the highest folio it knows to be used, not only from the last
     // queued sheet: a synchronisation may have sent later sheets and left an earlier one queued.
-    if (const std::optional<qint64> lastUsed = KnownFolios::highestUsed(technician())) {
+    if (const std::optional<qint64> lastUsed = KnownFolios::highestUsed(technician(), prefix_)) {
         assign(*lastUsed);
         qCDebug(lcSheet) << "El folio es" << assignment_.nextFolio;
     } else {
@@ -98,11 +98,17 @@ void FolioNumbering::applyFolio(const DataSnapshot &counter)
         return;
     // An absent counter or one that is no number counts as 0; a number stored as a number counts.
     qCDebug(lcSheet) << "Conoces la" << counter.value();
-    const qint64 counted = FolioCounter::storedValue(counter.value());
+    const std::optional<qint64> counted = FolioCounter::storedValue(counter.value());
+    if (!counted) {
+        // Taken as 0 it would repeat the technician's folios; its successor would be past the bound.
+        qCWarning(lcSheet) << "folio counter past the bound, nothing is numbered";
+        refuse();
+        return;
+    }
     KnownFolios::counterRead(uid_, counted);
     // Sheets saved offline advance the counter only when they are synchronised, and a counter
     // write may have failed: until then what the device knows may be ahead of the counter.
-    assign(std::max(counted, KnownFolios::highestUsed(uid_).value_or(0)));
+    assign(std::max(*counted, KnownFolios::highestUsed(uid_, prefix_).value_or(0)));
 }
 
 QString FolioNumbering::technician() const
@@ -113,8 +119,24 @@ QString FolioNumbering::technician() const
 
 void FolioNumbering::assign(qint64 lastUsed)
 {
-    assignment_ = folioAfter(lastUsed, prefix_);
+    const std::optional<FolioAssignment> next = folioAfter(lastUsed, prefix_);
+    if (!next) {
+        qCWarning(lcSheet) << "no folio after" << lastUsed << "within the bound";
+        refuse();
+        return;
+    }
+    assignment_ = *next;
     Q_EMIT folioAssigned(assignment_);
     if (apply_ && !stopped_)
         apply_(assignment_);
+}
+
+void FolioNumbering::refuse()
+{
+    // A folio handed over before may no longer be free: nothing counts as assigned now.
+    assignment_ = {};
+    Q_EMIT folioRefused(QStringLiteral(
+        "No se pudo asignar un folio a la hoja: los folios de tu cuenta llegaron al máximo permitido "
+        "(%1). Pide a un administrador que corrija tu contador de folios; la hoja sigue guardada.")
+                            .arg(largestFolioNumber));
 }

@@ -24,6 +24,9 @@
 // once and nothing is observed. Offline knowing none, the counter is observed all the same and
 // answered from the device's copy, when it has one.
 //
+// A counter past largestFolioNumber, or a last used number with no successor within it, assigns
+// nothing: `folioRefused` says so, and numbering goes on when the counter is mended.
+//
 // Everything arrives later, from the event loop. After stop() (the preview going away) or the
 // owner's end, a value reaching the observation does nothing.
 class FolioNumbering : public QObject
@@ -54,12 +57,16 @@ public:
 Q_SIGNALS:
     // Each folio assigned, before its page is loaded.
     void folioAssigned(const FolioAssignment &assignment);
+    // No folio can be assigned: the counter or the highest folio known is at or past the bound.
+    // message is for the technician, in Spanish.
+    void folioRefused(const QString &message);
 
 private:
     void connectionRead(bool connected);
     void observeCounter();
     void applyFolio(const platform::cloud::DataSnapshot &counter);
     void assign(qint64 lastUsed);
+    void refuse();
     // The signed-in technician's user identifier; empty when nobody is signed in.
     QString technician() const;
 

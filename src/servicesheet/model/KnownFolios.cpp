@@ -1,5 +1,6 @@
 #include "servicesheet/model/KnownFolios.h"
 
+#include "platform/app/Log.h"
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/FolioNumber.h"
 #include "servicesheet/model/UploadQueue.h"
@@ -21,18 +22,24 @@ std::optional<qint64> stored(const QString &uid, const QString &which)
     const QVariant value = entry.toMap().value(which);
     if (value.metaType().id() != QMetaType::LongLong || value.toLongLong() < 0)
         return std::nullopt;
+    if (value.toLongLong() > largestFolioNumber) {
+        qCWarning(lcSheet) << "remembered folio" << which
+                           << "past the bound, left out:" << value.toLongLong();
+        return std::nullopt;
+    }
     return value.toLongLong();
 }
 
 // Keeps the larger of what is stored and value: what the device knows to be used never shrinks.
-void raise(const QString &uid, const QString &which, qint64 value)
+void raise(const QString &uid, const QString &which, std::optional<qint64> value)
 {
-    if (uid.isEmpty() || value < 0 || value <= stored(uid, which).value_or(-1))
+    if (uid.isEmpty() || !value || *value < 0 || *value > largestFolioNumber
+        || *value <= stored(uid, which).value_or(-1))
         return;
     platform::UserDefaults &store = platform::UserDefaults::standard();
     QVariantMap all = store.dictionary(KnownFolios::Key).value_or(QVariantMap());
     QVariantMap entry = all.value(uid).toMap();
-    entry.insert(which, QVariant::fromValue<qint64>(value));
+    entry.insert(which, QVariant::fromValue<qint64>(*value));
     all.insert(uid, entry);
     store.setValue(KnownFolios::Key, all);
 }
@@ -48,24 +55,14 @@ std::optional<qint64> larger(std::optional<qint64> a, std::optional<qint64> b)
 
 } // namespace
 
-qint64 KnownFolios::numberOf(const QString &folio)
-{
-    QString digits;
-    for (QChar c : folio) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return queuedFolioValue(digits);
-}
-
-void KnownFolios::counterRead(const QString &uid, qint64 value)
+void KnownFolios::counterRead(const QString &uid, std::optional<qint64> value)
 {
     raise(uid, counterKey, value);
 }
 
-void KnownFolios::issued(const QString &uid, const QString &folio)
+void KnownFolios::issued(const QString &uid, const QString &folio, const QString &prefix)
 {
-    raise(uid, issuedKey, numberOf(folio));
+    raise(uid, issuedKey, folioNumberOf(folio, prefix));
 }
 
 std::optional<qint64> KnownFolios::highestCounterRead(const QString &uid)
@@ -78,17 +75,18 @@ std::optional<qint64> KnownFolios::highestIssued(const QString &uid)
     return stored(uid, issuedKey);
 }
 
-std::optional<qint64> KnownFolios::highestQueued(const QString &uid)
+std::optional<qint64> KnownFolios::highestQueued(const QString &uid, const QString &prefix)
 {
+    // A queued sheet past the bound is refused by the synchronisation and never recorded.
     std::optional<qint64> highest;
     for (const Folio_S &record : UploadQueue::records()) {
         if (record.belongsTo(uid))
-            highest = larger(highest, numberOf(record.FolioDef_S));
+            highest = larger(highest, folioNumberOf(record.FolioDef_S, prefix));
     }
     return highest;
 }
 
-std::optional<qint64> KnownFolios::highestUsed(const QString &uid)
+std::optional<qint64> KnownFolios::highestUsed(const QString &uid, const QString &prefix)
 {
-    return larger(highestQueued(uid), larger(highestCounterRead(uid), highestIssued(uid)));
+    return larger(highestQueued(uid, prefix), larger(highestCounterRead(uid), highestIssued(uid)));
 }

@@ -15,23 +15,27 @@
 // The last two are kept in the user defaults under "FoliosConocidos": one dictionary per user
 // identifier with the integers "Contador" and "Emitido". They outlive a log-out, so a technician who
 // signs in again on the device goes on from where the device knows.
+//
+// A folio's number is read after the technician's prefix (folioNumberOf). A number past
+// largestFolioNumber, queued or stored, is no folio the device issued: it is left out, so that
+// it neither stops numbering nor makes it repeat, and a stored one is replaced by the next real
+// number the device learns.
 class KnownFolios
 {
 public:
     static inline const QString Key = QStringLiteral("FoliosConocidos");
 
-    // A value of the counter, read or stored, in any stored form (FolioCounter::storedValue).
-    static void counterRead(const QString &uid, qint64 value);
-    // A folio given to a sheet that left the preview (sent or kept): its decimal digits count.
-    static void issued(const QString &uid, const QString &folio);
+    // A value of the counter, read or stored (FolioCounter::storedValue); nothing is learnt from a
+    // refused one.
+    static void counterRead(const QString &uid, std::optional<qint64> value);
+    // A folio given to a sheet that left the preview (sent or kept), made with prefix.
+    static void issued(const QString &uid, const QString &folio, const QString &prefix);
 
     static std::optional<qint64> highestCounterRead(const QString &uid);
     static std::optional<qint64> highestIssued(const QString &uid);
-    // The highest folio of the technician's queued sheets (a sheet with no owner counts as theirs).
-    static std::optional<qint64> highestQueued(const QString &uid);
+    // The highest folio of the technician's queued sheets (a sheet with no owner counts as theirs),
+    // their folios read with the technician's prefix.
+    static std::optional<qint64> highestQueued(const QString &uid, const QString &prefix);
     // The highest of the three; nothing when the device knows none of them.
-    static std::optional<qint64> highestUsed(const QString &uid);
-
-    // The folio number of a folio text: its decimal digits, in order (0 when there are none).
-    static qint64 numberOf(const QString &folio);
+    static std::optional<qint64> highestUsed(const QString &uid, const QString &prefix);
 };

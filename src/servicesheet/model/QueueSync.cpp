@@ -11,6 +11,7 @@
 #include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/StoredQueue.h"
 #include "servicesheet/model/UploadQueue.h"
+#include "technician/TechnicianIdentity.h"
 
 using platform::MainQueue;
 
@@ -61,6 +62,7 @@ QueueSync::Start QueueSync::start()
     }
     running_ = true;
     uid_ = user->uid();
+    prefix_ = TechnicianIdentity::folioPrefix();
     result_ = {};
     records_.clear();
     for (const Folio_S &record : queue.records) {
@@ -86,14 +88,25 @@ void QueueSync::next()
         advanceCounter();
         return;
     }
-    delivery_->deliver(records_.at(index_), uid_, [this](const SheetDelivery::Outcome &o) { delivered(o); });
+    const Folio_S &record = records_.at(index_);
+    if (!folioNumberOf(record.FolioDef_S, prefix_)) {
+        // No device issues such a number: recorded, it would move the technician's counter past
+        // every real folio. It is refused like any sheet the hosted services refuse for good.
+        SheetDelivery::Outcome refused;
+        refused.record = record;
+        refused.message = folioLimitText() + QLatin1Char('.');
+        refused.refused = true;
+        MainQueue::async(this, [this, refused] { delivered(refused); });
+        return;
+    }
+    delivery_->deliver(record, uid_, [this](const SheetDelivery::Outcome &o) { delivered(o); });
 }
 
 void QueueSync::delivered(const SheetDelivery::Outcome &o)
 {
     const Folio_S &record = o.record;
     if (o.recordWritten())
-        highestFolio_ = std::max(highestFolio_, KnownFolios::numberOf(record.FolioDef_S));
+        highestFolio_ = std::max(highestFolio_, folioNumberOf(record.FolioDef_S, prefix_).value_or(-1));
     if (o.refused) {
         // Sent again it would be refused again: out of the queue, so it no longer holds new sheets
         // back, and kept where the technician can still share or delete it.

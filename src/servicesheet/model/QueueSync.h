@@ -29,13 +29,15 @@ class ServiceRecordWriter;
 // Records that failed stay and are named in the result. A record the hosted services refuse for good
 // (a key or path they cannot take, a PDF outside the documents directory) would fail at every run
 // and hold new sheets back for ever: it leaves the queue unsent, its PDF untouched, and stays in the
-// pending list, named in the result.
+// pending list, named in the result. So does a record whose folio number is past
+// largestFolioNumber, which is refused before anything is written.
 //
 // Only the signed-in technician's sheets are sent (and those that carry no technician, as every
 // sheet did before sheets kept theirs): another technician's sheet is recorded under that
 // technician's identifier and counter, which only that technician may write, so it stays queued for
 // them and is named in the result. When the run ends the technician's counter is
-// advanced to the highest folio number written (never moved back). Every run ends, with `finished`: every
+// advanced to the highest folio number written, read after the technician's prefix (never moved
+// back). Every run ends, with `finished`: every
 // step that does not answer times out on the application clock. The pending list is not touched.
 class QueueSync : public QObject
 {
@@ -95,6 +97,7 @@ private:
     qsizetype index_ = 0;
     int step_ = 0;
     QString uid_;
+    QString prefix_; // the technician's, for reading folio numbers
     qint64 highestFolio_ = -1;
     Result result_;
     bool running_ = false;

@@ -10,6 +10,7 @@
 #include "servicesheet/model/KnownFolios.h"
 #include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/UploadQueue.h"
+#include "technician/TechnicianIdentity.h"
 
 SheetSend::SheetSend(QObject *parent)
     : QObject(parent)
@@ -23,7 +24,7 @@ bool SheetSend::send(const Folio_S &record, const QString &uid, const QString &n
     sending_ = true;
     // Issued from here on, whatever becomes of the send: a number skipped is harmless, a number
     // handed out twice is not.
-    KnownFolios::issued(uid, record.FolioDef_S);
+    KnownFolios::issued(uid, record.FolioDef_S, TechnicianIdentity::folioPrefix());
     delivery_->deliver(record, uid,
         [this, uid, nextFolio](const SheetDelivery::Outcome &o) { delivered(o, uid, nextFolio); });
     return true;
@@ -38,7 +39,7 @@ QString SheetSend::saveOffline(const Folio_S &record)
             owner = user->uid();
     }
     // Its folio is used whether or not the save succeeds: the PDF already shows it.
-    KnownFolios::issued(owner, record.FolioDef_S);
+    KnownFolios::issued(owner, record.FolioDef_S, TechnicianIdentity::folioPrefix());
     QString error;
     UploadQueue::appendOffline(record, &error);
     if (error.isEmpty())
@@ -78,7 +79,7 @@ void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, c
         end(sent);
     });
     FolioCounter::advance(
-        platform::cloud::Database::database().reference(), uid, folioCounterValue(nextFolio),
+        platform::cloud::Database::database().reference(), uid, folioCounterValue(nextFolio).value_or(-1),
         [this, step, sent, uid](const platform::cloud::CloudError &error, const QVariant &stored) {
             if (step != counterStep_)
                 return;

@@ -216,9 +216,36 @@ void WebViewController::fillTemplates()
     sources.now = platform::Clock::now();
     sheetValues_ = sheetPagePlaceholders(sources);
 
+    recheckingFolio_ = false;
+    startNumbering();
+}
+
+void WebViewController::startNumbering()
+{
+    if (numbering_) {
+        numbering_->stop();
+        numbering_->deleteLater();
+    }
     numbering_ = new FolioNumbering(ref, this);
+    connect(numbering_, &FolioNumbering::folioRefused, this, [this](const QString &message) {
+        recheckingFolio_ = false;
+        failBuild(QStringLiteral("no folio within the bound"), message);
+    });
     numbering_->number(TechnicianIdentity::prefix().value_or(QString()),
-        [this](const FolioAssignment &assignment) { loadPages(assignment); });
+        [this](const FolioAssignment &assignment) { folioAssigned(assignment); });
+}
+
+void WebViewController::folioAssigned(const FolioAssignment &assignment)
+{
+    // Nothing has touched the built PDF since the abandoned send: while its folio holds it is
+    // still the sheet's, and is not built again.
+    if (std::exchange(recheckingFolio_, false) && assignment.FolioDef == FolioDef
+        && assignment.nextFolio == nextFolio) {
+        pdfReady_ = true;
+        setSendingEnabled(true);
+        return;
+    }
+    loadPages(assignment);
 }
 
 void WebViewController::startOver()
@@ -341,7 +368,7 @@ void WebViewController::buildSheetPdf(quint64 generation)
     Q_EMIT pdfBuilt(URLpath);
 }
 
-void WebViewController::failBuild(const QString &reason)
+void WebViewController::failBuild(const QString &reason, const QString &message)
 {
     qCWarning(lcSheet) << "the sheet's PDF was not made:" << reason;
     ++generation_;
@@ -349,7 +376,8 @@ void WebViewController::failBuild(const QString &reason)
     setSendingEnabled(false);
     statusLabel->setText(QStringLiteral("No se pudo generar la hoja de servicio."));
     statusLabel->show();
-    showAlert(this, buildFailedTitle, buildFailedText, QStringLiteral("problem"), { closingAction() });
+    showAlert(this, buildFailedTitle, message.isEmpty() ? buildFailedText : message,
+        QStringLiteral("problem"), { closingAction() });
     Q_EMIT pdfFailed(reason);
 }
 
@@ -467,7 +495,7 @@ void WebViewController::shareOrQueue(const QVariant &connected)
     if (connected.typeId() == QMetaType::Bool && connected.toBool()) {
         qCDebug(lcSheet) << "connected";
         if (URLpath.isEmpty() || !WKPDFURL.isValid()) {
-            sending_ = false;
+            abandonSend();
             return;
         }
         const QStringList excluded { platform::ShareSheet::activityAddToReadingList,
@@ -479,7 +507,7 @@ void WebViewController::shareOrQueue(const QVariant &connected)
                     if (self)
                         self->shareCompleted(completed);
                 }))
-            sending_ = false;
+            abandonSend();
         return;
     }
     qCDebug(lcSheet) << "not connected";
@@ -490,7 +518,7 @@ void WebViewController::shareOrQueue(const QVariant &connected)
         { { QStringLiteral("Cancelar"),
               [self = QPointer(this)] {
                   if (self)
-                      self->sending_ = false;
+                      self->abandonSend();
               } },
             { QStringLiteral("Ok"), [self = QPointer(this)] {
                  if (self)
@@ -498,11 +526,25 @@ void WebViewController::shareOrQueue(const QVariant &connected)
              } } });
 }
 
+void WebViewController::abandonSend()
+{
+    sending_ = false;
+    // A preview that is not on view numbers anew when it appears again.
+    if (appearanceState() != AppearanceState::Appeared)
+        return;
+    // While the share sheet or the alert was up another device of the technician may have used this
+    // folio: the sheet waits for the counter before it can go again.
+    recheckingFolio_ = true;
+    pdfReady_ = false;
+    setSendingEnabled(false);
+    startNumbering();
+}
+
 void WebViewController::shareCompleted(bool completed)
 {
     if (!completed) {
         // Nothing was shared: nothing is sent and the technician may try again.
-        sending_ = false;
+        abandonSend();
         return;
     }
     enviarBtn->setEnabled(false);
@@ -545,7 +587,7 @@ void WebViewController::saveOffline()
     ++generation_;
     if (const QString notSaved = SheetSend::saveOffline(sheetRecord()); !notSaved.isEmpty()) {
         // Nothing was stored and nothing cleared: the sheet stays in progress with its PDF.
-        sending_ = false;
+        abandonSend();
         showAlert(this, QStringLiteral("Error"), notSaved, QStringLiteral("problem"), { closingAction() });
         return;
     }

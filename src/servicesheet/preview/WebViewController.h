@@ -39,6 +39,11 @@ class WebView;
 // templates and starts a new build; a build that a newer folio overtook is dropped, so the stored
 // PDF always carries the folio in FolioDef. Sending and signing are enabled only while the stored
 // PDF is that of the latest build, photos included.
+//
+// From the start of a send the folio stays the one on the PDF handed over. A send that ends with
+// nothing sent or kept (the share cancelled, "Cancelar" on the offline alert, a queue that could
+// not take the sheet) numbers the sheet again: the sheet can go again once the counter has
+// answered, with the same PDF when the folio still holds, renumbered and built anew when it moved.
 class WebViewController : public platform::ViewController
 {
     Q_OBJECT
@@ -130,15 +135,18 @@ protected:
 
 private:
     void fillTemplates();
+    void startNumbering();
+    void folioAssigned(const FolioAssignment &assignment);
     void loadPages(const FolioAssignment &assignment);
     void pageFinished(platform::WebView *view);
     void capturePage(platform::WebView *view, quint64 generation);
     void pagesCaptured(quint64 generation);
     void buildSheetPdf(quint64 generation);
-    void failBuild(const QString &reason);
+    void failBuild(const QString &reason, const QString &message = QString());
     void setSendingEnabled(bool on);
     void startOver();
     void shareOrQueue(const QVariant &connected);
+    void abandonSend();
     void shareCompleted(bool completed);
     void sendFinished(bool sent, const QString &message);
     void closeToServicesHome();
@@ -152,5 +160,7 @@ private:
     quint64 generation_ = 0;
     bool pdfReady_ = false;
     bool sending_ = false;
+    // A send was abandoned: the next folio handed over says whether the built PDF still holds.
+    bool recheckingFolio_ = false;
     QPointer<SheetSend> send_;
 };

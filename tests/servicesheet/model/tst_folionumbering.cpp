@@ -10,6 +10,9 @@
 #include "servicesheet/model/KnownFolios.h"
 #include "servicesheet/model/SheetSend.h"
 #include "servicesheet/model/UploadQueue.h"
+#include "technician/TechnicianIdentity.h"
+
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -166,28 +169,42 @@ private Q_SLOTS:
                                   << "JP"
                                   << "JP0001"
                                   << "1";
-        QTest::newRow("largest number") << "9223372036854775807"
-                                        << "JP"
-                                        << "JP0001"
-                                        << "1";
+        // Past the bound, however it is written, the counter is refused: never 0, never wrapped.
+        QTest::newRow("one below the bound") << "999999998"
+                                             << "JP"
+                                             << "JP999999999"
+                                             << "999999999";
+        QTest::newRow("at the bound") << "999999999"
+                                      << "JP"
+                                      << ""
+                                      << "";
+        QTest::newRow("one past the bound") << "1000000000"
+                                            << "JP"
+                                            << ""
+                                            << "";
+        QTest::newRow("near 2^63") << "9223372036854775806"
+                                   << "JP"
+                                   << ""
+                                   << "";
         QTest::newRow("too many digits") << "99999999999999999999999"
                                          << "JP"
-                                         << "JP0001"
-                                         << "1";
-        QTest::newRow("one below largest") << "9223372036854775806"
-                                           << "JP"
-                                           << "JP9223372036854775807"
-                                           << "9223372036854775807";
+                                         << ""
+                                         << "";
+        QTest::newRow("many leading zeros") << "0000000000000000000041"
+                                            << "JP"
+                                            << "JP0042"
+                                            << "42";
     }
     void counterRules()
     {
         QFETCH(QString, counter);
         QFETCH(QString, prefix);
-        QFETCH(QString, folio);
+        QFETCH(QString, folio); // empty: no folio can follow
         QFETCH(QString, next);
-        const FolioAssignment a = folioAfter(folioCounterValue(counter), prefix);
-        QCOMPARE(a.FolioDef, folio);
-        QCOMPARE(a.nextFolio, next);
+        const std::optional<qint64> lastUsed = folioCounterValue(counter);
+        const std::optional<FolioAssignment> a = lastUsed ? folioAfter(*lastUsed, prefix) : std::nullopt;
+        QCOMPARE(a.value_or(FolioAssignment()).FolioDef, folio);
+        QCOMPARE(a.value_or(FolioAssignment()).nextFolio, next);
     }
 
     void onlineCounter_data()
@@ -429,11 +446,109 @@ private Q_SLOTS:
         if (counterRead >= 0)
             KnownFolios::counterRead(uid_, counterRead);
         if (issued >= 0)
-            KnownFolios::issued(uid_, QStringLiteral("JP%1").arg(issued, 4, 10, QLatin1Char('0')));
+            KnownFolios::issued(
+                uid_, QStringLiteral("JP%1").arg(issued, 4, 10, QLatin1Char('0')), QStringLiteral("JP"));
         if (otherCounterRead >= 0)
             KnownFolios::counterRead(QStringLiteral("other"), otherCounterRead);
         airplane(true);
         numbersAs(folio, false);
+    }
+
+    // A folio's number is the digits after the technician's prefix, so a digit in the prefix is
+    // never read as part of it (with "JP2", JP20042 is 42, and the next folio JP20043); a folio that
+    // does not start with the prefix gives its trailing digits. A number past the bound, wherever
+    // the device finds it, is refused: a queued or remembered one is left out, a counter past it
+    // gives no folio at all. The device then remembers the folio it gave, not the absurd number.
+    void folioNumbersAreReadAfterThePrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QVariant>("counter");
+        QTest::addColumn<QStringList>("queue"); // the technician's queued sheets
+        QTest::addColumn<QStringList>("kept"); // kept on the device, since synchronised
+        QTest::addColumn<qint64>("remembered"); // stored as issued in "FoliosConocidos"; -1: none
+        QTest::addColumn<QString>("folio"); // empty: refused
+
+        const QVariant c41(QStringLiteral("41"));
+        const QStringList none;
+        QTest::newRow("digit in the prefix, queued")
+            << "JP2" << c41 << QStringList { "JP20042" } << none << qint64(-1) << "JP20043";
+        QTest::newRow("digit in the prefix, kept")
+            << "JP2" << c41 << none << QStringList { "JP20042" } << qint64(-1) << "JP20043";
+        QTest::newRow("digit in the prefix, counter ahead")
+            << "JP2" << QVariant(QStringLiteral("50")) << QStringList { "JP20042" } << none << qint64(-1)
+            << "JP20051";
+        QTest::newRow("no digit in the prefix")
+            << "JP" << c41 << QStringList { "JP0045" } << none << qint64(-1) << "JP0046";
+        QTest::newRow("prefix changed since")
+            << "J" << c41 << QStringList { "JP0045" } << none << qint64(-1) << "J0046";
+        QTest::newRow("no prefix") << "" << c41 << QStringList { "0045" } << none << qint64(-1) << "0046";
+        QTest::newRow("no digits") << "JP" << c41 << QStringList { "JP" } << none << qint64(-1) << "JP0042";
+        QTest::newRow("empty folio") << "JP" << c41 << QStringList { "" } << none << qint64(-1) << "JP0042";
+        QTest::newRow("leading zeros")
+            << "JP" << c41 << QStringList { "JP0000000000000000000045" } << none << qint64(-1) << "JP0046";
+        QTest::newRow("a huge digit run queued")
+            << "JP" << c41 << QStringList { "JP" + QString(40, '9') } << none << qint64(-1) << "JP0042";
+        QTest::newRow("queued near 2^63") << "JP" << c41 << QStringList { "JP9223372036854775806", "JP0043" }
+                                          << none << qint64(-1) << "JP0044";
+        QTest::newRow("queued one below the bound")
+            << "JP" << c41 << QStringList { "JP999999998" } << none << qint64(-1) << "JP999999999";
+        QTest::newRow("queued at the bound")
+            << "JP" << c41 << QStringList { "JP999999999" } << none << qint64(-1) << "";
+        QTest::newRow("remembered near 2^63")
+            << "JP" << c41 << none << none << qint64(9223372036854775806) << "JP0042";
+        QTest::newRow("counter near 2^63")
+            << "JP" << QVariant(QStringLiteral("9223372036854775806")) << none << none << qint64(-1) << "";
+        QTest::newRow("counter a huge digit run")
+            << "JP" << QVariant(QString(30, '9')) << none << none << qint64(-1) << "";
+        QTest::newRow("counter past the bound, a number")
+            << "JP" << QVariant(qint64(1000000000)) << none << none << qint64(-1) << "";
+        QTest::newRow("counter past the bound, a real number")
+            << "JP" << QVariant(1e19) << none << none << qint64(-1) << "";
+    }
+    void folioNumbersAreReadAfterThePrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QVariant, counter);
+        QFETCH(QStringList, queue);
+        QFETCH(QStringList, kept);
+        QFETCH(qint64, remembered);
+        QFETCH(QString, folio);
+        signedInWithCounter(counter);
+        TechnicianIdentity::setPrefix(prefix);
+        for (const QString &f : kept)
+            SheetSend::saveOffline(queued(f));
+        UploadQueue::remove();
+        for (const QString &f : queue)
+            UploadQueue::appendOffline(queued(f));
+        auto &defaults = platform::UserDefaults::standard();
+        if (remembered >= 0) {
+            const QVariantMap issued { { QStringLiteral("Emitido"), QVariant::fromValue(remembered) } };
+            defaults.setValue(KnownFolios::Key, QVariantMap { { uid_, issued } });
+        }
+
+        Loads loads;
+        QObject preview;
+        auto *numbering = numberPage(&preview, loads, prefix);
+        QSignalSpy refused(numbering, &FolioNumbering::folioRefused);
+        if (folio.isEmpty()) {
+            QTRY_COMPARE(refused.size(), 1);
+            QVERIFY(refused.first().first().toString().contains(QStringLiteral("999999999")));
+            QVERIFY(loads.pages.isEmpty());
+            QCOMPARE(numbering->assignment(), FolioAssignment());
+            return;
+        }
+        QTRY_COMPARE(loads.pages.size(), 1);
+        QCOMPARE(numbering->assignment().FolioDef, folio);
+        QVERIFY(loads.pages.first().contains(folio));
+        QVERIFY(refused.isEmpty());
+
+        SheetSend::saveOffline(queued(folio));
+        const QVariant stored = defaults.dictionary(KnownFolios::Key)
+                                    .value_or(QVariantMap())
+                                    .value(uid_)
+                                    .toMap()
+                                    .value(QStringLiteral("Emitido"));
+        QCOMPARE(QString::number(stored.toLongLong()), numbering->assignment().nextFolio);
     }
 
     // What the device learns online is kept for when it is offline: the counter as read, and the

@@ -9,6 +9,7 @@
 #include "servicesheet/model/ServiceRecordWriter.h"
 #include "servicesheet/model/SheetSend.h"
 #include "servicesheet/model/UploadQueue.h"
+#include "technician/TechnicianIdentity.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -283,6 +284,72 @@ private Q_SLOTS:
         numbering->number("JP", {});
         QTRY_COMPARE(assigned.size(), 1);
         QCOMPARE(numbering->assignment().FolioDef, QStringLiteral("JP0007"));
+    }
+
+    // The run moves the counter to the number after the technician's prefix of the highest folio
+    // it sent, so a digit in the prefix is never read as part of it. A queued folio past the bound
+    // is refused before anything is written: named, out of the queue, kept in the pending list
+    // with its PDF, so it can neither be recorded nor move every device's counter past it. A counter
+    // already past the bound is left for an administrator to mend.
+    void theCounterFollowsTheNumberAfterThePrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("counterBefore");
+        QTest::addColumn<QStringList>("folios"); // queued in this order
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QString>("counterAfter");
+
+        const QString huge = "JP" + QString(30, '9');
+        QTest::newRow("digit in the prefix")
+            << "JP2"
+            << "41" << QStringList { "JP20042", "JP20043" } << QStringList() << "43";
+        QTest::newRow("no digit in the prefix") << "JP"
+                                                << "41" << QStringList { "JP0042" } << QStringList() << "42";
+        QTest::newRow("queued near 2^63") << "JP"
+                                          << "41" << QStringList { "JP0042", "JP9223372036854775806" }
+                                          << QStringList { "JP9223372036854775806" } << "42";
+        QTest::newRow("queued a huge digit run")
+            << "JP"
+            << "41" << QStringList { huge, "JP0042" } << QStringList { huge } << "42";
+        QTest::newRow("queued one past the bound")
+            << "JP"
+            << "41" << QStringList { "JP1000000000" } << QStringList { "JP1000000000" } << "41";
+        QTest::newRow("counter past the bound")
+            << "JP"
+            << "99999999999999999999" << QStringList { "JP0042" } << QStringList() << "99999999999999999999";
+    }
+    void theCounterFollowsTheNumberAfterThePrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, counterBefore);
+        QFETCH(QStringList, folios);
+        QFETCH(QStringList, refused);
+        QFETCH(QString, counterAfter);
+        TechnicianIdentity::setPrefix(prefix);
+        dbtest::putHosted("/Users/" + uid_ + "/Folio", counterBefore);
+        QList<Folio_S> sheets;
+        for (qsizetype i = 0; i < folios.size(); ++i)
+            sheets.append(finishedSheet(folios.at(i), "SN-001", "Acme S.A.", int(i) + 1));
+        queue(sheets);
+
+        QueueSync sync;
+        const QueueSync::Result result = run(sync);
+        QCOMPARE(result.refused.size(), refused.size());
+        QVERIFY(result.failed.isEmpty());
+        for (const Folio_S &r : sheets) {
+            if (!refused.contains(r.FolioDef_S)) {
+                QVERIFY2(serviceEntry(r).isValid(), qPrintable(r.FolioDef_S));
+                continue;
+            }
+            QVERIFY(result.message.contains(QueueSync::sheetName(r) + ": "));
+            QVERIFY(result.message.contains("999999999"));
+            QVERIFY(!serviceEntry(r).isValid());
+            QVERIFY(storedPdf(r).isEmpty());
+            QVERIFY(QFile::exists(r.URL_S));
+            QVERIFY(PendingQueue::records().contains(r));
+        }
+        QVERIFY(!UploadQueue::isPresent());
+        QTRY_COMPARE(counter(uid_), QVariant(counterAfter));
     }
 
     // Two technicians on one device: each queued sheet is recorded under its own technician and

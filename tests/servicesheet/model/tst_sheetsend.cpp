@@ -159,6 +159,11 @@ private Q_SLOTS:
         QTest::newRow("lower stored") << QVariant("7") << "8" << QVariant("8");
         QTest::newRow("not a counter") << QVariant("siete") << "8" << QVariant("8");
         QTest::newRow("absent") << QVariant() << "8" << QVariant("8");
+        // Past the bound: no number a device issued; it waits for an administrator, and no number
+        // past the bound is ever stored.
+        QTest::newRow("stored past the bound")
+            << QVariant("99999999999999999999") << "8" << QVariant("99999999999999999999");
+        QTest::newRow("next past the bound") << QVariant("7") << "1000000000" << QVariant("7");
     }
 
     void theCounterNeverMovesBack()

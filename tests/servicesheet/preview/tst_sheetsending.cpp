@@ -92,7 +92,8 @@ class TestSheetSending : public QObject
     void verifyNothingSent()
     {
         QVERIFY(screen);
-        QVERIFY(screen->enviarBtn->isEnabled());
+        // The sheet may go again once the counter has been read anew.
+        QTRY_VERIFY(screen->enviarBtn->isEnabled());
         QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
         QVERIFY(QFileInfo::exists(pdfPath));
         QVERIFY(!serviceEntry().isValid());
@@ -265,6 +266,72 @@ private Q_SLOTS:
         QFile::remove(copy);
     }
 
+    // A send abandoned with nothing sent (the share cancelled, "Cancelar" on the offline alert)
+    // numbers the sheet again. When the counter moved meanwhile (another device of the technician
+    // used the folio), the sheet is renumbered and built anew before it can go, and the next send
+    // records and stores it under the new folio; when it did not, the PDF stays as it was built.
+    void anAbandonedSendNumbersTheSheetAgain_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("counterMoves");
+        QTest::newRow("share cancelled, counter moved") << false << true;
+        QTest::newRow("offline alert cancelled, counter moved") << true << true;
+        QTest::newRow("share cancelled, counter still") << false << false;
+    }
+
+    void anAbandonedSendNumbersTheSheetAgain()
+    {
+        QFETCH(bool, offline);
+        QFETCH(bool, counterMoves);
+        QVERIFY(openBuilt());
+        QCOMPARE(screen->FolioDef, QStringLiteral("JP0042"));
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        QSignalSpy built(screen.data(), &WebViewController::pdfBuilt);
+
+        Connectivity::instance().setAirplaneMode(offline);
+        pressEnviar();
+        if (offline)
+            QTRY_VERIFY(shelltest::alertSummary().startsWith(QStringLiteral("Sin internet|")));
+        else
+            QTRY_VERIFY(ShareSheet::visible());
+        // The connection is back, and another device of the technician sends a sheet.
+        Connectivity::instance().setAirplaneMode(false);
+        const QString counterPath = QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio");
+        if (counterMoves)
+            QVERIFY(put(counterPath, QStringLiteral("45")));
+        if (offline)
+            QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Cancelar")));
+        else
+            QVERIFY(ShareSheet::visible()->pressActivity(QStringLiteral("Cancelar")));
+
+        const QString folio = counterMoves ? QStringLiteral("JP0046") : QStringLiteral("JP0042");
+        if (counterMoves)
+            QVERIFY(waitForBuilds(built, 1));
+        QTRY_VERIFY(screen->enviarBtn->isEnabled());
+        settle();
+        QCOMPARE(built.size(), counterMoves ? 1 : 0);
+        QCOMPARE(screen->FolioDef, folio);
+        QVERIFY(pdfPages(screen->URLpath).value(0).contains(folio));
+        const QByteArray pdf = [this] {
+            QFile f(screen->URLpath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-de-nuevo.pdf"));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+        QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+        QVERIFY(backHome());
+        const QString services = QStringLiteral("Servicio/Hospital Civil/Equipos/SN-4471/Servicios/");
+        QVERIFY(get(services + folio).isValid());
+        QCOMPARE(get(services + QStringLiteral("JP0042")).isValid(), !counterMoves);
+        QCOMPARE(storedPdf(), pdf);
+        QCOMPARE(get(counterPath), QVariant(counterMoves ? "46" : "42"));
+        QFile::remove(copy);
+    }
+
     // The share may end after the preview is gone (the screens can close behind an open save
     // dialog): that ending sends nothing and leaves the sheet as it was.
     void aShareEndingAfterThePreviewIsGoneSendsNothing_data()
@@ -360,7 +427,7 @@ private Q_SLOTS:
         if (answer == QLatin1String("Cancelar")) {
             QTRY_VERIFY(!shelltest::alert());
             settle();
-            QVERIFY(screen && screen->enviarBtn->isEnabled() && !screen->isSending());
+            QTRY_VERIFY(screen && screen->enviarBtn->isEnabled() && !screen->isSending());
             QCOMPARE(UploadQueue::records().size(), 1);
             QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
             pressEnviar(); // and the technician can try again

@@ -8,6 +8,7 @@
 #include "technician/SignatureText.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 using namespace previewtest;
 
@@ -111,6 +112,35 @@ private Q_SLOTS:
             QVERIFY(page.contains(QStringLiteral("JP10000")));
             QVERIFY(!page.contains(QStringLiteral("JP0042")));
         }
+    }
+
+    // A counter past any real one gives the sheet no folio (neither 0001 nor one past the bound):
+    // the technician is told, nothing can be sent, and once the counter is mended the sheet is
+    // numbered and built.
+    void aCounterPastTheBoundNumbersNothing()
+    {
+        const QString counterPath = QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio");
+        QVERIFY(put(counterPath, QStringLiteral("9223372036854775806")));
+        sampleSheet().saveAll();
+        WebViewController *screen = preview.open();
+        QSignalSpy built(screen, &WebViewController::pdfBuilt);
+        QTRY_COMPARE(shelltest::alertSummary(),
+            QStringLiteral("Error|No se pudo asignar un folio a la hoja: los folios de tu cuenta llegaron al "
+                           "máximo permitido (999999999). Pide a un administrador que corrija tu contador "
+                           "de folios; la hoja sigue guardada.|problem|OK"));
+        QVERIFY(!screen->statusLabel->isHidden());
+        QCOMPARE(screen->statusLabel->text(), QStringLiteral("No se pudo generar la hoja de servicio."));
+        QVERIFY(!screen->enviarBtn->isEnabled());
+        QVERIFY(!screen->SignatureButton->isEnabled());
+        QVERIFY(screen->FolioDef.isEmpty());
+        QVERIFY(built.isEmpty());
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("OK")));
+
+        QVERIFY(put(counterPath, QStringLiteral("41")));
+        QVERIFY(waitForBuilds(built, 1));
+        QCOMPARE(screen->FolioDef, QStringLiteral("JP0042"));
+        QVERIFY(screen->enviarBtn->isEnabled());
+        QVERIFY(screen->statusLabel->isHidden());
     }
 
     // Every value of the sheet prints in one size, however long the address or the state.
