@@ -117,10 +117,12 @@ CloudConfig CloudConfig::load(const QStringList &arguments, QStringList *warning
     QStringList *lines = warnings ? warnings : &own;
     CloudConfig config;
     applyFile(config, QStringLiteral(":/cloud-config.json"), false, lines);
-    applyFile(config, QDir(Paths::dataDir()).filePath(QStringLiteral("cloud-config.json")), true, lines);
+    // Where the data directory is, without making it: it is checked before anything is made there.
+    const QString dataDir = Paths::dataLocation();
+    applyFile(config, QDir(dataDir).filePath(QStringLiteral("cloud-config.json")), true, lines);
     applyEnvironment(config, lines);
     // The hosted folder is found by the backend's own rule, which cloudctl follows too.
-    config.hostedDir = BackendLocation::configuredHostedDir(Paths::dataDir(), arguments, lines);
+    config.hostedDir = BackendLocation::configuredHostedDir(dataDir, arguments, lines);
     if (!warnings) {
         for (const QString &line : own)
             qCWarning(lcCloud).noquote() << "configuration:" << line;

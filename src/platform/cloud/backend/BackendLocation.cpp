@@ -102,4 +102,9 @@ QString BackendLocation::hostedDir(
     return configured.isEmpty() ? QDir(dataDir).absolutePath() + QStringLiteral("/hosted") : configured;
 }
 
+QStringList BackendLocation::hostedFolders()
+{
+    return { QStringLiteral("storage") };
+}
+
 } // namespace platform::cloud

@@ -31,6 +31,10 @@ public:
         const QString &dataDir, const QStringList &arguments, QStringList *warnings = nullptr);
     static QString hostedDir(
         const QString &dataDir, const QStringList &arguments, QStringList *warnings = nullptr);
+
+    // The folders the backend keeps inside the hosted folder (the file store's copies), which must
+    // be as private as the hosted folder itself.
+    static QStringList hostedFolders();
 };
 
 } // namespace platform::cloud
