@@ -19,6 +19,9 @@ namespace platform::cloud {
 class BackendLocation
 {
 public:
+    // A configuration file holds a few settings; anything larger is not one.
+    static constexpr qint64 maxConfigFileBytes = 1024 * 1024;
+
     // Empty when the arguments name no data directory and the environment neither; *error is set
     // when an option lacks its value.
     static QString givenDataDir(const QStringList &arguments, QString *error = nullptr);
