@@ -67,6 +67,9 @@ inline RegularFile RegularFile::read(const QString &path, qint64 maxBytes)
             return fail(Status::Missing, QStringLiteral("no such file"));
         if (code == ELOOP)
             return fail(Status::Refused, QStringLiteral("a link, not a regular file"));
+        // What a socket answers.
+        if (code == ENXIO)
+            return fail(Status::Refused, QStringLiteral("not a regular file"));
         return fail(Status::Failed, QString::fromLocal8Bit(std::strerror(code)));
     }
     struct Closer
