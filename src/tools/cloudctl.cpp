@@ -8,6 +8,7 @@
 #include "StatsCommands.h"
 #include "TreeCommands.h"
 
+#include "platform/cloud/backend/BackendLocation.h"
 #include "platform/cloud/backend/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -45,12 +46,15 @@ int main(int argc, char **argv)
     // A mistyped directory must not quietly become a new, empty backend; only a write may start one.
     if (command != QLatin1String("set") && !QDir(dirs.hostedDir).exists())
         return io.fail(QStringLiteral("no hosted directory at %1").arg(dirs.hostedDir));
-    // Even a read: the files in a folder others can write in may be theirs, not the backend's. The
-    // folders' modes are left as they are.
-    for (const QString &dir : { dirs.dataDir, dirs.hostedDir }) {
-        if (const QString problem = platform::cloud::PrivateFiles::unsafeFolder(dir); !problem.isEmpty())
-            return io.fail(problem);
-    }
+    // Even a read: the files in a folder others can write in, or one another user owns or can put
+    // in its place, may be theirs, not the backend's. The folders' modes are left as they are.
+    using platform::cloud::PrivateFiles;
+    QString problem = PrivateFiles::unsafeFolder(dirs.dataDir);
+    if (problem.isEmpty())
+        problem
+            = PrivateFiles::unsafeFolders(dirs.hostedDir, platform::cloud::BackendLocation::hostedFolders());
+    if (!problem.isEmpty())
+        return io.fail(problem);
     if (TreeCommands::handles(command))
         return TreeCommands::run(dirs.hostedDir, dirs.rest, io);
     if (AccountCommands::handles(command))

@@ -8,7 +8,8 @@
 
 // The layers of the source tree, checked on every include of every file under src/:
 //   platform areas only reach down (app < store < cloud, ui < web and device; the backend stands
-//   alone so that cloudctl and a later server can use it without the client);
+//   alone so that cloudctl and a later server can use it without the client, apart from headers that
+//   need nothing of the rest);
 //   the model (technician/ and every feature's model/ folder) reaches only the platform's
 //   widget-free areas and other model folders, and includes no Qt Widgets header;
 //   screens reach anything below them, never the process entry or the tools;
@@ -32,6 +33,9 @@ class TestLayering : public QObject
     static Layer layerOf(const QString &rel)
     {
         const QString cloudError = QStringLiteral("platform/cloud/CloudError.h");
+        // Header-only and needing nothing of the platform: the backend reads its configuration
+        // file by the same rule as the application.
+        const QString regularFile = QStringLiteral("platform/app/RegularFile.h");
         const QStringList widgetFree { QStringLiteral("platform/app/"), QStringLiteral("platform/store/"),
             QStringLiteral("platform/cloud/") };
         if (rel.startsWith(QLatin1String("platform/app/")))
@@ -41,7 +45,7 @@ class TestLayering : public QObject
                 { QStringLiteral("platform/app/"), QStringLiteral("platform/store/") } };
         if (rel.startsWith(QLatin1String("platform/cloud/backend/")))
             return { QStringLiteral("platform/cloud/backend"),
-                { QStringLiteral("platform/cloud/backend/"), cloudError } };
+                { QStringLiteral("platform/cloud/backend/"), cloudError, regularFile } };
         if (rel.startsWith(QLatin1String("platform/cloud/")))
             return { QStringLiteral("platform/cloud"), widgetFree };
         if (rel.startsWith(QLatin1String("platform/ui/")))

@@ -14,6 +14,7 @@
 #include <QProcess>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using namespace platform::cloud;
@@ -406,6 +407,40 @@ private Q_SLOTS:
         TreeStore tree;
         QVERIFY(!tree.open(hosted));
         QCOMPARE(tree.value(QStringLiteral("/Version")).toString(), QStringLiteral("1.2"));
+    }
+
+    // Whose a folder is and the folders on the way to it count as much as its mode, and so do the
+    // folders the backend keeps inside the hosted folder; nothing is changed.
+    void foldersOfOthersOrOnAWayOthersControlAreRefused_data()
+    {
+        QTest::addColumn<QString>("folder"); // relative to the data directory
+        QTest::addColumn<int>("mode"); // -1: given to another user
+        QTest::addColumn<QString>("refusal"); // DATA stands for the data directory
+        QTest::newRow("hosted folder of another user")
+            << "hosted" << -1 << "refusing DATA/hosted: it belongs to another user (uid 4242)";
+        QTest::newRow("others can write in the hosted folder's parent")
+            << "." << 0777
+            << "refusing DATA/hosted: other users of the machine can write in the folder DATA on the way to "
+               "it";
+        QTest::newRow("the file store's folder writable by all")
+            << "hosted/storage" << 0777
+            << "refusing DATA/hosted/storage: other users of the machine can write in it";
+    }
+
+    void foldersOfOthersOrOnAWayOthersControlAreRefused()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, mode);
+        QFETCH(QString, refusal);
+        const QString data = QFileInfo(hosted).absolutePath();
+        const QByteArray changed = QFile::encodeName(QDir::cleanPath(data + QLatin1Char('/') + folder));
+        QVERIFY(mode < 0 ? ::chown(changed.constData(), 4242, gid_t(-1)) == 0
+                         : ::chmod(changed.constData(), mode_t(mode)) == 0);
+        const auto run = ctl({ "get", "/Version" });
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.contains(refusal.replace(QStringLiteral("DATA"), data).toUtf8()), run.err.constData());
+        QVERIFY(run.out.isEmpty());
     }
 
     void fileNamesAreListedWithControlsEscaped()

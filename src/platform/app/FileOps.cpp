@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -60,6 +62,35 @@ bool FileOps::writeFile(const QString &path, const QByteArray &data, QString *er
         setError(error, file.errorString());
         return false;
     }
+    return true;
+}
+
+bool FileOps::writePrivateFile(const QString &path, const QByteArray &data, QString *error)
+{
+    if (injectedFailure(Op::Write, error))
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // QSaveFile would write into a link's target and keep the mode of the file it replaces; a
+    // temporary file (owner-only, made new) renamed over the name replaces the name itself.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.flush()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        setError(error, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    file.close();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        setError(error, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    file.setAutoRemove(false);
     return true;
 }
 

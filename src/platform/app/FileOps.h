@@ -14,6 +14,10 @@ public:
 
     // Atomic: the old file stays whole until the new contents are complete.
     static bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+    // As writeFile(), for a file the application keeps for itself (the session, the user defaults):
+    // the new file is owner-only whatever the old one's mode, and it replaces whatever stands under
+    // the name, a link included, instead of writing into the link's target.
+    static bool writePrivateFile(const QString &path, const QByteArray &data, QString *error = nullptr);
     static bool removeFile(const QString &path, QString *error = nullptr);
     // Replaces `to` with a copy of `from`, atomically.
     static bool copyFile(const QString &from, const QString &to, QString *error = nullptr);

@@ -28,12 +28,17 @@ QString ensured(const QString &dir)
 
 QString Paths::dataDir()
 {
+    return ensured(dataLocation());
+}
+
+QString Paths::dataLocation()
+{
     if (!dataOverride().isEmpty())
-        return ensured(dataOverride());
+        return dataOverride();
     const QString env = qEnvironmentVariable("NUVAPP_DATA_DIR");
     if (!env.isEmpty())
-        return ensured(QDir(env).absolutePath());
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+        return QDir(env).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 void Paths::setDataDir(const QString &dir)
@@ -53,14 +58,25 @@ QString Paths::tempDir()
 
 QString Paths::hostedDir()
 {
+    return ensured(hostedLocation());
+}
+
+QString Paths::hostedLocation()
+{
     if (!hostedOverride().isEmpty())
-        return ensured(hostedOverride());
-    return ensured(dataDir() + QStringLiteral("/hosted"));
+        return hostedOverride();
+    return dataLocation() + QStringLiteral("/hosted");
 }
 
 void Paths::setHostedDir(const QString &dir)
 {
     hostedOverride() = dir.isEmpty() ? QString() : QDir(dir).absolutePath();
+}
+
+QStringList Paths::dataFolders()
+{
+    return { QStringLiteral("Documents"), QStringLiteral("tmp"), QStringLiteral("Preferences"),
+        QStringLiteral("map-tiles") };
 }
 
 QString Paths::documentPath(const QString &name)

@@ -2,18 +2,13 @@
 
 #include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
+#include "platform/app/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace platform::cloud {
-namespace {
-
-const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-} // namespace
 
 QString AuthSession::filePath(const QString &dataDir)
 {
@@ -22,15 +17,15 @@ QString AuthSession::filePath(const QString &dataDir)
 
 std::optional<AuthSession::Stored> AuthSession::load(const QString &dataDir)
 {
-    QFile file(filePath(dataDir));
-    if (!file.exists())
+    const RegularFile file = RegularFile::read(filePath(dataDir), maxFileBytes);
+    if (file.status == RegularFile::Status::Missing)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcAuth) << "session file unreadable, signed out:" << file.errorString();
+    if (!file.ok()) {
+        qCWarning(lcAuth) << "session file unreadable, signed out:" << file.error;
         return std::nullopt;
     }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(file.data, &parseError);
     const QJsonObject o = doc.object();
     const QString uid = o.value(QStringLiteral("uid")).toString();
     if (!doc.isObject() || uid.isEmpty()) {
@@ -42,25 +37,12 @@ std::optional<AuthSession::Stored> AuthSession::load(const QString &dataDir)
 
 bool AuthSession::save(const QString &dataDir, const Stored &session, QString *error)
 {
-    const QString path = filePath(dataDir);
-    // The atomic write keeps the permissions of the file it replaces, so an owner-only empty file
-    // is put in place first: the contents never sit in a file others can read.
-    const bool seeded = !QFileInfo::exists(path);
-    if (seeded) {
-        QFile seed(path);
-        if (seed.open(QIODevice::WriteOnly))
-            seed.close();
-    }
-    QFile::setPermissions(path, ownerOnly);
+    // A new owner-only file takes the name, whatever stood there: the contents never sit in a file
+    // others can read, and a link there is replaced, never written through.
     const QJsonObject o { { QStringLiteral("uid"), session.uid },
         { QStringLiteral("secret"), session.secret } };
-    if (!FileOps::writeFile(path, QJsonDocument(o).toJson(QJsonDocument::Compact), error)) {
-        if (seeded)
-            QFile::remove(path);
-        return false;
-    }
-    QFile::setPermissions(path, ownerOnly);
-    return true;
+    return FileOps::writePrivateFile(
+        filePath(dataDir), QJsonDocument(o).toJson(QJsonDocument::Compact), error);
 }
 
 bool AuthSession::clear(const QString &dataDir, QString *error)

@@ -19,10 +19,14 @@ public:
         QString secret; // empty in a file written before sessions had secrets
     };
 
+    // An identifier and a secret take a few hundred bytes at most.
+    static constexpr qint64 maxFileBytes = 16 * 1024;
+
     static QString filePath(const QString &dataDir);
 
     // Absent file: signed out. An unreadable or damaged file also counts as signed out, with a
-    // line in the log; it is left in place until the next sign-in replaces it.
+    // line in the log; it is left in place until the next sign-in replaces it. So is anything but
+    // a regular file of at most maxFileBytes (a link, a FIFO), which is never read.
     static std::optional<Stored> load(const QString &dataDir);
     static bool save(const QString &dataDir, const Stored &session, QString *error = nullptr);
     // A file that is already gone is no error.

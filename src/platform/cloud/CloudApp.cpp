@@ -2,11 +2,13 @@
 
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
+#include "platform/cloud/backend/BackendLocation.h"
 #include "platform/cloud/backend/PrivateFiles.h"
 
 #include <QDir>
 
 #include <optional>
+#include <utility>
 
 namespace platform::cloud {
 
@@ -38,9 +40,16 @@ QString CloudApp::prepareFolders(const CloudConfig &config)
 {
     // Before anything is created in them: whatever this process makes there is the owner's alone.
     PrivateFiles::restrictProcess();
+    const QString data = Paths::dataLocation();
     const QString hosted
-        = config.hostedDir.isEmpty() ? Paths::hostedDir() : QDir(config.hostedDir).absolutePath();
-    for (const QString &dir : { Paths::dataDir(), hosted }) {
+        = config.hostedDir.isEmpty() ? Paths::hostedLocation() : QDir(config.hostedDir).absolutePath();
+    // Every folder is checked before any is made: a refused data directory gets no hosted folder.
+    for (const auto &[dir, inside] : { std::pair { data, Paths::dataFolders() },
+             std::pair { hosted, BackendLocation::hostedFolders() } }) {
+        if (const QString problem = PrivateFiles::unsafeFolders(dir, inside); !problem.isEmpty())
+            return problem;
+    }
+    for (const QString &dir : { data, hosted }) {
         if (const QString problem = PrivateFiles::prepareFolder(dir); !problem.isEmpty())
             return problem;
     }

@@ -13,9 +13,11 @@ class CloudApp
 {
 public:
     static void configure(const CloudConfig &config);
-    // Makes the data directory and the hosted folder the configuration names, owner-only, where
-    // they are missing, and says why one that exists cannot keep the technician's data (other
-    // users can write in it); empty when both are ready. Folders that exist keep their mode.
+    // Checks the data directory and the hosted folder the configuration names, and the folders the
+    // application keeps inside each, then makes the two owner-only where they are missing. Says why
+    // one cannot keep the technician's data (PrivateFiles: not a folder, another user's, or others
+    // can write in it or on the way to it), and then has made nothing; empty when both are ready.
+    // Folders that exist keep their mode.
     static QString prepareFolders(const CloudConfig &config);
     static bool isConfigured();
     // The configuration given, or the built-in defaults before configure().

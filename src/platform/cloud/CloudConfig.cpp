@@ -2,10 +2,10 @@
 
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
+#include "platform/app/RegularFile.h"
 #include "platform/cloud/backend/BackendLocation.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -24,18 +24,18 @@ void warn(QStringList *warnings, const QString &line)
 // as a JSON object changes nothing at all.
 void applyFile(CloudConfig &config, const QString &file, bool optional, QStringList *warnings)
 {
-    QFile f(file);
-    if (!f.exists()) {
+    const RegularFile f = RegularFile::read(file, BackendLocation::maxConfigFileBytes);
+    if (f.status == RegularFile::Status::Missing) {
         if (!optional)
             warn(warnings, QStringLiteral("%1: missing").arg(file));
         return;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        warn(warnings, QStringLiteral("%1: unreadable (%2); ignored").arg(file, f.errorString()));
+    if (!f.ok()) {
+        warn(warnings, QStringLiteral("%1: unreadable (%2); ignored").arg(file, f.error));
         return;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(f.data, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         warn(warnings,
             QStringLiteral("%1: not a JSON object (%2); ignored")
@@ -117,10 +117,12 @@ CloudConfig CloudConfig::load(const QStringList &arguments, QStringList *warning
     QStringList *lines = warnings ? warnings : &own;
     CloudConfig config;
     applyFile(config, QStringLiteral(":/cloud-config.json"), false, lines);
-    applyFile(config, QDir(Paths::dataDir()).filePath(QStringLiteral("cloud-config.json")), true, lines);
+    // Where the data directory is, without making it: it is checked before anything is made there.
+    const QString dataDir = Paths::dataLocation();
+    applyFile(config, QDir(dataDir).filePath(QStringLiteral("cloud-config.json")), true, lines);
     applyEnvironment(config, lines);
     // The hosted folder is found by the backend's own rule, which cloudctl follows too.
-    config.hostedDir = BackendLocation::configuredHostedDir(Paths::dataDir(), arguments, lines);
+    config.hostedDir = BackendLocation::configuredHostedDir(dataDir, arguments, lines);
     if (!warnings) {
         for (const QString &line : own)
             qCWarning(lcCloud).noquote() << "configuration:" << line;

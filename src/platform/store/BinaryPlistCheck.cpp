@@ -215,6 +215,8 @@ private:
 
 QString BinaryPlistCheck::problem(const QByteArray &data)
 {
+    if (data.size() > maxFileSize)
+        return QStringLiteral("larger than %1 bytes").arg(maxFileSize);
     return Walker(data).run();
 }
 

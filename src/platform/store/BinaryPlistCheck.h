@@ -15,12 +15,16 @@ namespace platform {
 // than expandedLimit() (objects referred to many times count every time, so a few hundred bytes
 // cannot unfold into gigabytes), dictionary keys that are not text or that hold a NUL, text holding a NUL,
 // integers beyond 64 bits, dates that cannot be written back, and kinds this application has no
-// value for (null, fill, sets, archiver references).
+// value for (null, fill, sets, archiver references); and first of all, data beyond maxFileSize.
 class BinaryPlistCheck
 {
 public:
     static constexpr int maxDepth = 512;
     static constexpr qint64 maxExpanded = 200000;
+    // The largest list read or written: twice what its text and data may unfold to, room enough for
+    // the markers, offsets and references of every object beside them. A reader takes no more than
+    // this from a file, and the writer never hands out more.
+    static constexpr qint64 maxFileSize = 128 * 1024 * 1024;
 
     // How many objects data of this size may expand to: maxExpanded, or one per byte of a larger
     // file. A writer that shares only leaves (text, numbers, Booleans) follows each reference once,

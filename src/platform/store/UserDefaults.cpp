@@ -5,6 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Paths.h"
+#include "platform/app/RegularFile.h"
+#include "platform/store/BinaryPlistCheck.h"
 #include "platform/store/PropertyList.h"
 
 #include <QCoreApplication>
@@ -121,18 +123,22 @@ void UserDefaults::load()
     loaded_ = true;
     dirty_ = false;
     saveBlocked_ = false;
-    QFile file(loadedPath_);
-    if (!file.exists())
+    // Never larger than the property-list reader takes; a link, a FIFO or anything else that is not
+    // a regular file is set aside unread, like a damaged file.
+    const RegularFile file = RegularFile::read(loadedPath_, BinaryPlistCheck::maxFileSize);
+    if (file.status == RegularFile::Status::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCCritical(lcStore) << "user defaults: cannot read" << loadedPath_ << "-" << file.errorString()
+    if (file.status == RegularFile::Status::Refused) {
+        setAside(loadedPath_, file.error);
+        return;
+    }
+    if (!file.ok()) {
+        qCCritical(lcStore) << "user defaults: cannot read" << loadedPath_ << "-" << file.error
                             << "- starting empty and leaving the file untouched";
         saveBlocked_ = true;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const PropertyList::Decoded decoded = PropertyList::decode(bytes);
+    const PropertyList::Decoded decoded = PropertyList::decode(file.data);
     if (!decoded.ok()) {
         setAside(loadedPath_, decoded.error);
         return;
@@ -298,7 +304,7 @@ bool UserDefaults::save()
         return false;
     }
     QString error;
-    if (!FileOps::writeFile(loadedPath_, encoded.data, &error)) {
+    if (!FileOps::writePrivateFile(loadedPath_, encoded.data, &error)) {
         qCCritical(lcStore) << "user defaults: cannot save" << loadedPath_ << "-" << error;
         return false;
     }

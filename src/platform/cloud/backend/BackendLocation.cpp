@@ -1,7 +1,8 @@
 #include "platform/cloud/backend/BackendLocation.h"
 
+#include "platform/app/RegularFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -41,10 +42,10 @@ QString option(const QStringList &arguments, const QString &name, bool *missing)
 // "hostedDir" of one configuration file, when it holds one of the right kind.
 void applyFile(QString *hosted, const QString &file, const QString &dataDir, QStringList *warnings)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    const RegularFile f = RegularFile::read(file, BackendLocation::maxConfigFileBytes);
+    if (!f.ok())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(f.data);
     if (!doc.isObject())
         return;
     const QJsonValue v = doc.object().value(QLatin1String("hostedDir"));
@@ -100,6 +101,11 @@ QString BackendLocation::hostedDir(
 {
     const QString configured = configuredHostedDir(dataDir, arguments, warnings);
     return configured.isEmpty() ? QDir(dataDir).absolutePath() + QStringLiteral("/hosted") : configured;
+}
+
+QStringList BackendLocation::hostedFolders()
+{
+    return { QStringLiteral("storage") };
 }
 
 } // namespace platform::cloud

@@ -19,6 +19,9 @@ namespace platform::cloud {
 class BackendLocation
 {
 public:
+    // A configuration file holds a few settings; anything larger is not one.
+    static constexpr qint64 maxConfigFileBytes = 1024 * 1024;
+
     // Empty when the arguments name no data directory and the environment neither; *error is set
     // when an option lacks its value.
     static QString givenDataDir(const QStringList &arguments, QString *error = nullptr);
@@ -31,6 +34,10 @@ public:
         const QString &dataDir, const QStringList &arguments, QStringList *warnings = nullptr);
     static QString hostedDir(
         const QString &dataDir, const QStringList &arguments, QStringList *warnings = nullptr);
+
+    // The folders the backend keeps inside the hosted folder (the file store's copies), which must
+    // be as private as the hosted folder itself.
+    static QStringList hostedFolders();
 };
 
 } // namespace platform::cloud

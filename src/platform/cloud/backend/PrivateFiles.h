@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::cloud {
 
@@ -9,6 +10,12 @@ namespace platform::cloud {
 // A folder someone else made (a shared one among them) keeps its mode: they only add private files
 // and folders to it, and refuse it when other users could write in it, since those could then
 // replace or plant the files that hold the accounts and the records.
+//
+// The same holds for the way to a folder: every folder passed on the way from / (links followed)
+// must be the running user's or the administrator's, and none may let other users write in it
+// unless it is sticky (as /tmp is), for whoever can write in a folder can rename what it holds and
+// put a folder of their own in its place. A link on the way must be the user's or the
+// administrator's as well, and what it leads to must be a folder.
 class PrivateFiles
 {
 public:
@@ -16,12 +23,16 @@ public:
     // whatever umask it was started with.
     static void restrictProcess();
 
-    // Why `dir` must not hold private files (other users can write in it), naming it; empty when it
-    // may, or when it does not exist.
+    // Why `dir` must not hold private files, naming it and the folder or link at fault; empty when
+    // it may, or when it does not exist yet and the folders above it may hold it.
     static QString unsafeFolder(const QString &dir);
 
-    // Creates `dir` owner-only when it is missing (its missing parents as the umask says), then
-    // answers as unsafeFolder(). Empty when the folder is ready.
+    // unsafeFolder() of `dir`, then of each folder `inside` it (names relative to it) that exists.
+    static QString unsafeFolders(const QString &dir, const QStringList &inside);
+
+    // Creates `dir` owner-only when it is missing (its missing parents under the process umask),
+    // once unsafeFolder() found nothing against it, then answers as unsafeFolder(). Empty when the
+    // folder is ready.
     static QString prepareFolder(const QString &dir);
 };
 
