@@ -94,6 +94,8 @@ private Q_SLOTS:
                                               << "No se pudo consultar la empresa en la base de datos.";
         QTest::newRow("upload refused") << "storage"
                                         << "No se pudo subir el PDF al almacenamiento.";
+        QTest::newRow("storage look-up fails") << "lookup"
+                                               << "No se pudo consultar el almacenamiento.";
     }
 
     void aFailureInTheMiddleKeepsOnlyThatSheet()
@@ -120,6 +122,14 @@ private Q_SLOTS:
                 if (value == 33)
                     Storage::seam().failNext(
                         CloudError::make(CloudError::WriteFailed, "refused by the test"));
+            });
+        }
+        if (fault == "lookup") {
+            // The store answers the middle sheet's look-up with an error, not with "nothing there".
+            connect(&sync, &QueueSync::progress, this, [](int value) {
+                if (value == 33)
+                    Storage::lookupSeam().failNext(
+                        CloudError::make(CloudError::Unavailable, "refused by the test"));
             });
         }
         QList<int> steps;
@@ -455,6 +465,28 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 1);
         dbtest::settle();
         QCOMPARE(finished.size(), 1);
+    }
+
+    // Another device sends a sheet of the same equipment made in the same minute while this one
+    // synchronises: one PDF takes the name, the other sheet moves on to the next minute; both are
+    // sent and nothing is replaced.
+    void twoDevicesPlacingOneNameAtOnce()
+    {
+        const Folio_S mine = finishedSheet("JP0001");
+        const Folio_S theirs = finishedSheet("JP0002");
+        queue({ mine });
+        OtherDevice other;
+        QueueSync sync;
+        QSignalSpy finished(&sync, &QueueSync::finished);
+        SheetDelivery::Outcome theirOutcome;
+        QVERIFY(placeOneNameAtOnce(
+            other, theirs, uid_, [&] { QCOMPARE(sync.start(), QueueSync::Start::Started); }, &theirOutcome));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        const auto result = finished.first().first().value<QueueSync::Result>();
+        QVERIFY2(result.allSent(), qPrintable(result.message));
+        QVERIFY2(theirOutcome.sent(), qPrintable(theirOutcome.message));
+        QVERIFY(!UploadQueue::isPresent());
+        verifyBothPlaced(mine, theirs);
     }
 
     void twoDevicesSynchronisingOneNewCompanyKeepBothEntries()
