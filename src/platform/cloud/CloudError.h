@@ -26,7 +26,7 @@ struct CloudError
         Unavailable = 5,
         Cancelled = 6,
         // What is stored there already is another's: a different file at a path uploaded to only
-        // where it is free. Trying again changes nothing.
+        // where it is free, a service entry of another technician. Trying again changes nothing.
         Conflict = 7,
     };
 

@@ -137,8 +137,11 @@ void SheetDelivery::write(const QString &uid)
         [this, step, uid](const ServiceRecordOutcome &o) {
             if (step != step_)
                 return;
+            // A key the database cannot take, or a folio of this equipment already recorded by
+            // another technician: refused for good.
             if (!o.ok())
-                finish(Result::RecordFailed, o.message, o.error.code == CloudError::InvalidPath);
+                finish(Result::RecordFailed, o.message,
+                    o.error.code == CloudError::InvalidPath || o.error.code == CloudError::Conflict);
             else
                 upload(uid);
         },

@@ -156,19 +156,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("folio");
         QTest::addColumn<bool>("deletedFromList");
+        QTest::addColumn<bool>("anotherTechniciansFolio");
         QTest::newRow("company with a slash") << "Acme/Norte"
                                               << "SN-002"
-                                              << "JP0004" << false;
+                                              << "JP0004" << false << false;
         QTest::newRow("serial number with a dot") << "Acme S.A."
                                                   << "SN.002"
-                                                  << "JP0004" << false;
+                                                  << "JP0004" << false << false;
         for (const char *first : { ".", "#", "$", "[", "/" })
             QTest::addRow("prefix starting with %s", first)
                 << "Acme S.A."
-                << "SN-002" << QString::fromLatin1(first) + "P0004" << false;
+                << "SN-002" << QString::fromLatin1(first) + "P0004" << false << false;
         QTest::newRow("already deleted from the list") << "Acme S.A."
                                                        << "SN-002"
-                                                       << ".P0004" << true;
+                                                       << ".P0004" << true << false;
+        // Two technicians "JP" number alike: the other one recorded JP0004 for this equipment first.
+        QTest::newRow("folio another technician recorded") << "Acme S.A."
+                                                           << "SN-002"
+                                                           << "JP0004" << false << true;
     }
     void aRefusedSheetLeavesTheQueueButNotTheList()
     {
@@ -176,12 +181,16 @@ private Q_SLOTS:
         QFETCH(QString, serial);
         QFETCH(QString, folio);
         QFETCH(bool, deletedFromList);
+        QFETCH(bool, anotherTechniciansFolio);
         const Folio_S first = finishedSheet("JP0003", "SN-001", "Acme S.A.", 1);
         const Folio_S refused = finishedSheet(folio, serial, company, 2);
         const Folio_S last = finishedSheet("JP0005", "SN-001", "Acme S.A.", 3);
         queue({ first, refused, last });
         if (deletedFromList)
             PendingQueue::store({ first, last });
+        const QVariantMap theirs { { "Hora", "8:10" }, { "Fecha", "7:3:2019" }, { "ID", "otro-tecnico" } };
+        if (anotherTechniciansFolio)
+            dbtest::putHosted("/Servicio/Acme S:A:/Equipos/" + serial + "/Servicios/" + folio, theirs);
 
         for (int attempt = 0; attempt < 2; ++attempt) {
             QueueSync sync;
@@ -204,6 +213,8 @@ private Q_SLOTS:
         QCOMPARE(QFile(refused.URL_S).exists(), true);
         QVERIFY(storedPdf(refused).isEmpty());
         QCOMPARE(counter(uid_), QVariant("5"));
+        if (anotherTechniciansFolio)
+            QCOMPARE(serviceEntry(refused), QVariant(theirs));
     }
 
     // A queued record may name any file: only a sheet PDF inside the application's documents
