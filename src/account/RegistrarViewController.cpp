@@ -13,6 +13,7 @@
 #include "platform/ui/Theme.h"
 #include "shell/OrientationLock.h"
 #include "technician/FolioPrefix.h"
+#include "technician/PrefixClaim.h"
 #include "technician/TechnicianIdentity.h"
 #include "technician/UserRecord.h"
 
@@ -206,9 +207,11 @@ void RegistrarViewController::createAccount(const Form &form)
 
 void RegistrarViewController::accountCreated(const Form &form, const QString &uid)
 {
-    const QString prefix = folioPrefix(form.nombre, form.apellido);
-    qCDebug(lcShell) << "Prefix" << prefix;
-    TechnicianIdentity::setPrefix(prefix);
+    // The initials are the prefix until the claim answers, which keeps them or lengthens them when
+    // another technician holds them.
+    const QString initials = folioPrefix(form.nombre, form.apellido);
+    qCDebug(lcShell) << "Prefix" << initials;
+    TechnicianIdentity::setPrefix(initials);
 
     form_ = form;
     uid_ = uid;
@@ -222,16 +225,31 @@ void RegistrarViewController::accountCreated(const Form &form, const QString &ui
     }
     record_ = Step::Pending;
     mail_ = Step::Pending;
-    UserRecord::reference(ref, uid).setValue(
-        UserRecord::registrationNode(form.nombre, form.apellido, prefix),
-        [this](const CloudError &error) {
-            qCDebug(lcShell) << (error ? "error" : "success");
-            if (error)
-                qCWarning(lcShell) << "user record not written:" << error.code << error.message;
-            record_ = error ? Step::Failed : Step::Done;
-            settle();
-        },
-        this);
+    // The claim and the record write after it go on when this screen has gone (a registration
+    // announced while the connection was away): nothing of them holds the screen.
+    QPointer<RegistrarViewController> self(this);
+    const platform::cloud::DatabaseReference root = ref;
+    const auto recorded = [self](const CloudError &error) {
+        qCDebug(lcShell) << (error ? "error" : "success");
+        if (error)
+            qCWarning(lcShell) << "user record not written:" << error.code << error.message;
+        if (!self)
+            return;
+        self->record_ = error ? Step::Failed : Step::Done;
+        self->settle();
+    };
+    PrefixClaim::claim(
+        root, uid, initials, [root, uid, form, recorded](const QString &prefix, const CloudError &error) {
+            if (error) {
+                recorded(error);
+                return;
+            }
+            const std::optional<User> current = Auth::auth().currentUser();
+            if (current && current->uid() == uid)
+                TechnicianIdentity::setPrefix(prefix);
+            UserRecord::reference(root, uid).setValue(
+                UserRecord::registrationNode(form.nombre, form.apellido, prefix), recorded);
+        });
     Auth::auth().sendEmailVerification(
         [this](const CloudError &error) {
             if (error)

@@ -17,7 +17,9 @@ class User;
 // The registration screen: the register button under the embedded form. A registration checks
 // the connection and the fields, creates the account, stores the folio prefix, writes the
 // technician's user record and sends the verification mail; the technician then goes on to the
-// signature pad ("SegueToFirma") or the profile ("RevealProfile").
+// signature pad ("SegueToFirma") or the profile ("RevealProfile"). The prefix is the initials at
+// first; the record is written with the prefix claimed for the technician (PrefixClaim), which is
+// the initials unless another technician holds them, and the device's key follows it.
 //
 // Success is announced only once the record is written (or waits, queued, for the connection): a
 // record that could not be written gets its own alert, and the next press writes it again for the

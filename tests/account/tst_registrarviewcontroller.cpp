@@ -40,6 +40,13 @@ QVariant hosted(const QString &path)
     return store.value(path);
 }
 
+// What another device or an earlier version left in the hosted service.
+bool putHosted(const QString &path, const QVariant &value)
+{
+    TreeStore store;
+    return !store.open(Paths::hostedDir()) && !store.set(path, value);
+}
+
 int accountCount()
 {
     return int(AccountStore(Paths::hostedDir()).all().size());
@@ -182,6 +189,52 @@ private Q_SLOTS:
             QTRY_VERIFY(screen->presentedViewController());
             QCOMPARE(screen->presentedViewController()->storyboardIdentifier(), next);
         }
+    }
+
+    // Other technicians hold the initials (registered before the index of prefixes, or claimed in
+    // it): the new technician gets the initials followed by letters, in the record, on the device
+    // and in the index, and nobody else's prefix changes.
+    void registrationBesideExistingPrefixes_data()
+    {
+        QTest::addColumn<QStringList>("recorded"); // in other technicians' user records
+        QTest::addColumn<QStringList>("claimed"); // in the index, by other technicians
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("initials free") << QStringList { "JP" } << QStringList {} << "ÉS";
+        QTest::newRow("held by a technician registered before the index")
+            << QStringList { "ÉS" } << QStringList {} << "ÉSA";
+        QTest::newRow("claimed in the index") << QStringList {} << QStringList { "ÉS", "ÉSA" } << "ÉSB";
+        QTest::newRow("some of each") << QStringList { "ÉSA" } << QStringList { "ÉS" } << "ÉSB";
+    }
+
+    void registrationBesideExistingPrefixes()
+    {
+        QFETCH(QStringList, recorded);
+        QFETCH(QStringList, claimed);
+        QFETCH(QString, prefix);
+        QVariantMap others;
+        for (int i = 0; i < recorded.size(); ++i)
+            others.insert(QStringLiteral("tecnico%1").arg(i),
+                QVariantMap { { QStringLiteral("Nombre"), QStringLiteral("Éric") },
+                    { QStringLiteral("Folio"), QStringLiteral("12") },
+                    { QStringLiteral("Prefix"), recorded.at(i) } });
+        if (!others.isEmpty())
+            QVERIFY(putHosted(QStringLiteral("/Users"), others));
+        for (const QString &held : claimed)
+            QVERIFY(putHosted(QStringLiteral("/Prefijos/") + held, QStringLiteral("otro-") + held));
+
+        QVERIFY(openRegistration());
+        type(Typed());
+        pressRegister();
+        QTRY_VERIFY(alert());
+        QCOMPARE(alertSummary(), verifyAlert());
+        const QString uid = Auth::auth().currentUser()->uid();
+        QCOMPARE(hosted(userPath() + QStringLiteral("/Prefix")), QVariant(prefix));
+        QCOMPARE(TechnicianIdentity::prefix(), std::optional<QString>(prefix));
+        QCOMPARE(hosted(QStringLiteral("/Prefijos/") + prefix), QVariant(uid));
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            QCOMPARE(hosted(QStringLiteral("/Users/") + it.key()), it.value());
+        for (const QString &held : claimed)
+            QCOMPARE(hosted(QStringLiteral("/Prefijos/") + held), QVariant(QStringLiteral("otro-") + held));
     }
 
     void creationErrors_data()

@@ -25,6 +25,9 @@ struct CloudError
         WriteFailed = 4,
         Unavailable = 5,
         Cancelled = 6,
+        // What is stored there already is another's: a different file at a path uploaded to only
+        // where it is free, a service entry of another technician. Trying again changes nothing.
+        Conflict = 7,
     };
 
     int code = None;

@@ -58,7 +58,9 @@ public:
     DatabaseReference root() const;
 
     // Replaces the node (null or an empty map deletes it). The completion fires once the backend
-    // has committed the write; while offline that is after reconnection.
+    // has committed the write; while offline that is after reconnection. A write the hosted tree
+    // refuses to take (one that would hand a service entry to another technician, EntryOwners)
+    // completes with Conflict, and the local copy goes back to what the backend holds.
     void setValue(const QVariant &value, Completion completion = {}, QObject *context = nullptr) const;
     // Replaces several relative paths ("Equipos/S1/Marca") in one atomic step.
     void updateChildValues(

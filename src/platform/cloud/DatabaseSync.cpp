@@ -21,7 +21,10 @@ void Database::flush()
             return;
         const auto injected = d->seam.takeCall();
         const CloudError error = injected ? *injected : d->backend->update(w->base, w->values);
-        if (error && !injected && error.code != CloudError::InvalidPath) {
+        // A write the backend refuses for what it is (a bad path, another technician's entry)
+        // would be refused again: it leaves the queue and its caller hears why.
+        const bool refused = error.code == CloudError::InvalidPath || error.code == CloudError::Conflict;
+        if (error && !injected && !refused) {
             // The backend could not take it now (busy, full disk): like a dropped connection, the
             // write stays first in the queue and is tried again later, never lost.
             qCWarning(lcCloud) << "write delayed:" << error.message;

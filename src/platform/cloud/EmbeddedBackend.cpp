@@ -13,6 +13,7 @@ CloudError EmbeddedBackend::open()
         return {};
     TreeStore::Options options;
     options.busyTimeoutMs = busyTimeoutMs_;
+    options.keepEntryOwners = true;
     return store_.open(dir_, options);
 }
 

@@ -79,9 +79,16 @@ Seam &Storage::seam()
     return s;
 }
 
+Seam &Storage::lookupSeam()
+{
+    static Seam s;
+    return s;
+}
+
 void Storage::resetForTests()
 {
     seam().reset();
+    lookupSeam().reset();
     openFiles().store.reset();
     openFiles().dir.clear();
 }
@@ -106,7 +113,7 @@ std::optional<CloudError> Storage::serviceCallError()
     return offlineError();
 }
 
-void Storage::putFile(const QString &path, const QString &localPath,
+void Storage::putFile(const QString &path, const QString &localPath, bool onlyIfFree,
     StorageReference::MetadataCompletion completion, QObject *context)
 {
     CloudError error;
@@ -114,7 +121,8 @@ void Storage::putFile(const QString &path, const QString &localPath,
     if (auto e = serviceCallError())
         error = *e;
     else
-        error = files().put(localPath, path, Clock::now(), &stored);
+        error = files().put(localPath, path, Clock::now(), &stored,
+            onlyIfFree ? FileStore::Replace::SameContentsOnly : FileStore::Replace::Anything);
     if (error)
         qCInfo(lcStorage) << "upload refused:" << error.code << error.message;
     else
@@ -139,8 +147,10 @@ void Storage::getMetadata(
 {
     CloudError error;
     StoredFile stored;
-    if (auto e = offlineError())
+    if (auto e = lookupSeam().takeCall())
         error = *e;
+    else if (auto offline = offlineError())
+        error = *offline;
     else
         error = files().locate(path, &stored);
     deliverMetadata(context, std::move(completion), stored, error);

@@ -22,6 +22,9 @@ public:
 
     // Test seam: fail the next upload or address request, hold completions, count calls.
     static Seam &seam();
+    // Test seam of the metadata look-ups alone (failNext), so that a look-up can fail while the
+    // upload after it goes through.
+    static Seam &lookupSeam();
     // Clears the seam and closes the backend files.
     static void resetForTests();
 
@@ -29,7 +32,7 @@ private:
     friend class StorageReference;
     using QObject::QObject;
 
-    void putFile(const QString &path, const QString &localPath,
+    void putFile(const QString &path, const QString &localPath, bool onlyIfFree,
         StorageReference::MetadataCompletion completion, QObject *context);
     void downloadURL(const QString &path, StorageReference::UrlCompletion completion, QObject *context);
     void getMetadata(const QString &path, StorageReference::MetadataCompletion completion, QObject *context);

@@ -28,13 +28,19 @@ QString StorageReference::name() const
 void StorageReference::putFile(
     const QString &localPath, MetadataCompletion completion, QObject *context) const
 {
-    Storage::storage().putFile(path_, localPath, std::move(completion), context);
+    Storage::storage().putFile(path_, localPath, false, std::move(completion), context);
 }
 
 void StorageReference::putFile(
     const QUrl &localFileUrl, MetadataCompletion completion, QObject *context) const
 {
-    Storage::storage().putFile(path_, localFileUrl.toLocalFile(), std::move(completion), context);
+    Storage::storage().putFile(path_, localFileUrl.toLocalFile(), false, std::move(completion), context);
+}
+
+void StorageReference::putFileIfFree(
+    const QString &localPath, MetadataCompletion completion, QObject *context) const
+{
+    Storage::storage().putFile(path_, localPath, true, std::move(completion), context);
 }
 
 void StorageReference::getMetadata(MetadataCompletion completion, QObject *context) const

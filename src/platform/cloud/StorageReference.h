@@ -38,12 +38,18 @@ public:
     // file), InvalidPath (the root), NetworkError (airplane mode), WriteFailed.
     void putFile(const QString &localPath, MetadataCompletion completion, QObject *context = nullptr) const;
     void putFile(const QUrl &localFileUrl, MetadataCompletion completion, QObject *context = nullptr) const;
+    // The same, but only where nothing is stored yet or a file with the same contents is (the same
+    // document sent again); another file there stays as it is and the upload ends in Conflict. The
+    // store looks and writes in one step, so of two devices uploading different files to one free
+    // path at once, one succeeds and the other hears Conflict.
+    void putFileIfFree(
+        const QString &localPath, MetadataCompletion completion, QObject *context = nullptr) const;
     // A file:// address of a read-only stored copy, for DataFetch. NotFound when nothing is stored
     // there; NetworkError in airplane mode.
     void downloadURL(UrlCompletion completion, QObject *context = nullptr) const;
     // What is stored at the path (its digest tells whose file it is). NotFound when nothing is;
     // NetworkError in airplane mode. Failures injected through the seam are left for the uploads
-    // and addresses they are meant for.
+    // and addresses they are meant for; Storage::lookupSeam() has its own.
     void getMetadata(MetadataCompletion completion, QObject *context = nullptr) const;
 
     bool operator==(const StorageReference &) const = default;

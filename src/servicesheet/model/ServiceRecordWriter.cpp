@@ -18,6 +18,8 @@ namespace {
 const QString readFailed = QStringLiteral("No se pudo consultar la empresa en la base de datos.");
 const QString writeFailed = QStringLiteral("No se pudo registrar el servicio en la base de datos.");
 const QString noUser = QStringLiteral("Inicia sesión para registrar el servicio.");
+const QString anotherTechnicians
+    = QStringLiteral("Otro técnico ya registró el folio %1 en este equipo; no se reemplazó su servicio.");
 
 } // namespace
 
@@ -151,8 +153,11 @@ void ServiceRecordWriter::decide(bool companyKnown, bool equipmentKnown, const D
         [this, token, write](const CloudError &error) {
             if (token != token_ || !busy_)
                 return;
-            ServiceRecordOutcome outcome
-                = outcomeOf(jobs_.front().records, error, error ? writeFailed : QString());
+            const ServiceRecords &records = jobs_.front().records;
+            const QString message = error.code == CloudError::Conflict
+                ? anotherTechnicians.arg(records.values.FolioDef)
+                : writeFailed;
+            ServiceRecordOutcome outcome = outcomeOf(records, error, message);
             outcome.write = write;
             finish(outcome);
         },

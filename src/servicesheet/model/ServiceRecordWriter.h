@@ -26,6 +26,11 @@
 // made. The next sheet is only looked at once that write has completed, so a
 // second sheet for a company or equipment that the first one created sees it and lands beside it.
 //
+// The database never gives a service entry of one technician to another (EntryOwners): a sheet
+// whose folio another technician's entry already holds on that equipment, found in the very
+// transaction of the write, writes nothing and completes with Conflict and a message that names
+// the folio.
+//
 // Every sheet completes exactly once, later, on the GUI thread, never inside writeServiceRecords:
 // with the write made, or with an error (a refused key, a failed read, a failed write). A completion
 // whose context object is gone is dropped; the sheet is still written.

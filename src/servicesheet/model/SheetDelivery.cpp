@@ -18,6 +18,7 @@ namespace {
 const QString writeTimedOut = QStringLiteral("La base de datos no respondió a tiempo.");
 const QString uploadFailed = QStringLiteral("No se pudo subir el PDF al almacenamiento.");
 const QString uploadTimedOut = QStringLiteral("El almacenamiento no respondió a tiempo.");
+const QString lookupFailed = QStringLiteral("No se pudo consultar el almacenamiento.");
 const QString pdfMissing = QStringLiteral("No se encontró el PDF en el dispositivo.");
 const QString pdfNotOwn = QStringLiteral("Su PDF no está en la carpeta de documentos de la aplicación; no se "
                                          "envió ni se borró.");
@@ -72,24 +73,35 @@ void SheetDelivery::place(const QString &uid)
             const std::optional<platform::cloud::StorageMetadata> &stored, const CloudError &error) {
             if (step != step_)
                 return;
-            // Nothing there, or no answer (the upload then fails on its own): the name is free.
-            if (error || !stored || stored->sha256 == localDigest()) {
+            // Only "nothing there" frees the name: a store that did not answer what it holds (busy,
+            // closed, offline) may hold another sheet's PDF.
+            if (error.code == CloudError::NotFound || (!error && stored && stored->sha256 == localDigest())) {
                 write(uid);
                 return;
             }
-            const auto names = SheetFileName::fromTexts(placed_.Fecha_S, placed_.Hora_S);
-            if (!names) {
-                finish(Result::RecordFailed, nameTaken.arg(placed_.Filename));
+            if (error || !stored) {
+                qCWarning(lcSheet) << "storage look-up of" << placed_.Filename << "failed:" << error.message;
+                finish(Result::RecordFailed, lookupFailed);
                 return;
             }
-            const SheetFileName next = names->nextMinute();
-            qCDebug(lcSheet) << placed_.Filename << "holds another sheet's PDF; trying" << next.fileName();
-            placed_.Fecha_S = next.dateText();
-            placed_.Hora_S = next.timeText();
-            placed_.Filename = next.fileName();
-            place(uid);
+            moveToNextMinute(uid);
         },
         this);
+}
+
+void SheetDelivery::moveToNextMinute(const QString &uid)
+{
+    const auto names = SheetFileName::fromTexts(placed_.Fecha_S, placed_.Hora_S);
+    if (!names) {
+        finish(Result::RecordFailed, nameTaken.arg(placed_.Filename));
+        return;
+    }
+    const SheetFileName next = names->nextMinute();
+    qCDebug(lcSheet) << placed_.Filename << "holds another sheet's PDF; trying" << next.fileName();
+    placed_.Fecha_S = next.dateText();
+    placed_.Hora_S = next.timeText();
+    placed_.Filename = next.fileName();
+    place(uid);
 }
 
 QString SheetDelivery::localDigest()
@@ -122,18 +134,21 @@ void SheetDelivery::write(const QString &uid)
     armTimeout(Result::RecordFailed, writeTimedOut);
     writer->writeServiceRecords(
         *records,
-        [this, step](const ServiceRecordOutcome &o) {
+        [this, step, uid](const ServiceRecordOutcome &o) {
             if (step != step_)
                 return;
+            // A key the database cannot take, or a folio of this equipment already recorded by
+            // another technician: refused for good.
             if (!o.ok())
-                finish(Result::RecordFailed, o.message, o.error.code == CloudError::InvalidPath);
+                finish(Result::RecordFailed, o.message,
+                    o.error.code == CloudError::InvalidPath || o.error.code == CloudError::Conflict);
             else
-                upload();
+                upload(uid);
         },
         this);
 }
 
-void SheetDelivery::upload()
+void SheetDelivery::upload(const QString &uid)
 {
     const quint64 step = ++step_;
     if (!QFileInfo(pdf_).isFile()) {
@@ -146,11 +161,17 @@ void SheetDelivery::upload()
     armTimeout(Result::UploadFailed, uploadTimedOut);
     const QString path = sheetStoragePath(placed_.Empresa_S, placed_.NumSerie_S, placed_.Filename);
     qCDebug(lcSheet) << placed_.Filename;
-    platform::cloud::Storage::storage().reference().child(path).putFile(
+    platform::cloud::Storage::storage().reference().child(path).putFileIfFree(
         pdf_,
-        [this, step](const std::optional<platform::cloud::StorageMetadata> &, const CloudError &error) {
+        [this, step, uid](const std::optional<platform::cloud::StorageMetadata> &, const CloudError &error) {
             if (step != step_)
                 return;
+            // Another device stored its sheet under this name since the look-up: this sheet moves
+            // on, and its record is written again with the minute it is stored under.
+            if (error.code == CloudError::Conflict) {
+                moveToNextMinute(uid);
+                return;
+            }
             if (error)
                 qCWarning(lcSheet) << "upload of" << record_.Filename << "failed:" << error.message;
             finish(error ? Result::UploadFailed : Result::Sent, error ? uploadFailed : QString(),

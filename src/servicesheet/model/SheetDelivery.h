@@ -24,7 +24,11 @@ class ServiceRecordWriter;
 // path of a sheet whose PDF is on the device is looked up, and when it holds a different file (an
 // earlier sheet of the same equipment and minute) the sheet takes the next free minute, so that
 // its recorded "Fecha" and "Hora", and the file name rebuilt from them, still name its own PDF. Its
-// own file, stored by an earlier run that did not finish, is written again in place. The outcome's
+// own file, stored by an earlier run that did not finish, is written again in place. Only an answer
+// of "nothing stored there" counts as free: a look-up that fails otherwise fails the delivery. The
+// upload itself is made only where the name is still free (the store checks and writes in one
+// step), so when another device stored a PDF there after the look-up, the sheet moves on to the
+// next free minute all the same and its record is written again with that minute. The outcome's
 // record is the sheet as handed over.
 //
 // One delivery at a time; the outcome arrives later, from the event loop, once. Destroying the
@@ -48,8 +52,10 @@ public:
         Folio_S record;
         QString message; // why it failed, for the technician; empty when sent
         // The failure would come back at every attempt: a key or path the hosted services refuse,
-        // or a PDF that is not the application's own (SheetFileName::ownLocalPdf), which is then
-        // neither recorded nor touched. Never set for a failure of the network or the services.
+        // a folio that another technician's service entry holds on this equipment (nothing is
+        // replaced, nothing uploaded), or a PDF that is not the application's own
+        // (SheetFileName::ownLocalPdf), which is then neither recorded nor touched. Never set for a
+        // failure of the network or the services.
         bool refused = false;
 
         bool sent() const { return result == Result::Sent; }
@@ -67,9 +73,10 @@ public:
 
 private:
     void place(const QString &uid);
+    void moveToNextMinute(const QString &uid);
     void write(const QString &uid);
     QString localDigest();
-    void upload();
+    void upload(const QString &uid);
     void armTimeout(Result result, const QString &message);
     void finish(Result result, const QString &message, bool refused = false);
 

@@ -8,6 +8,7 @@
 #include "servicesheet/model/FolioNumber.h"
 #include "servicesheet/model/InProgressSheet.h"
 #include "servicesheet/model/KnownFolios.h"
+#include "servicesheet/model/PendingQueue.h"
 #include "servicesheet/model/SheetFileName.h"
 #include "servicesheet/model/UploadQueue.h"
 #include "technician/TechnicianIdentity.h"
@@ -49,6 +50,18 @@ QString SheetSend::saveOffline(const Folio_S &record)
 
 void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, const QString &nextFolio)
 {
+    if (o.refused) {
+        // Sent again it would be refused again, and in the upload queue it would hold every new
+        // sheet back: it goes where the synchronisation puts such a sheet, the pending list, with
+        // its PDF, where the technician can still share it.
+        PendingQueue::keep(o.record);
+        InProgressSheet::clear();
+        end({ false,
+            QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 Sigue en Envíos pendientes, donde "
+                           "puedes compartirla o eliminarla.")
+                .arg(o.record.FolioDef_S, o.message) });
+        return;
+    }
     if (!o.sent()) {
         // Queued before anything is cleared: the sheet is never in neither place.
         if (const QString notSaved = saveOffline(o.record); !notSaved.isEmpty()) {

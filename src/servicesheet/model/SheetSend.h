@@ -15,9 +15,13 @@
 //
 // The sheet is recorded and its PDF uploaded (SheetDelivery). Sent: the local PDF is deleted, the
 // technician's counter advanced to nextFolio (never moved back) and the sheet in progress cleared.
+// Refused for good (SheetDelivery::Outcome::refused: another technician's entry holds its folio on
+// that equipment, or a key the database cannot take): the sheet goes to the pending list only, with
+// its PDF, as the synchronisation leaves such a sheet, and the sheet in progress is cleared.
 // Anything else: the sheet goes to the upload queue and the pending list exactly as an offline save
 // would, with its PDF kept, and the sheet in progress is cleared; the outcome says why. Either way
-// the sheet is in one safe place before `finished`: stored in the hosted services, or queued.
+// the sheet is in one safe place before `finished`: stored in the hosted services, queued, or
+// listed as pending.
 //
 // If the process ends before `finished`, nothing has been cleared or deleted: the sheet in progress
 // and its PDF are still on the device and can be sent again (the same paths are written).
@@ -27,7 +31,7 @@ class SheetSend : public QObject
 public:
     struct Outcome
     {
-        bool sent = false; // recorded and stored; otherwise queued on the device
+        bool sent = false; // recorded and stored; otherwise kept on the device
         QString message; // for the technician when queued; empty when sent
     };
 

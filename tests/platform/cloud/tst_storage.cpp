@@ -4,11 +4,13 @@
 #include "platform/app/Paths.h"
 #include "platform/cloud/DataFetch.h"
 #include "platform/cloud/Storage.h"
+#include "platform/cloud/backend/FileStore.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <memory>
 
@@ -51,6 +53,17 @@ std::shared_ptr<Upload> put(const StorageReference &ref, const QString &local, Q
             u->error = e;
         },
         context);
+    return u;
+}
+
+std::shared_ptr<Upload> putIfFree(const StorageReference &ref, const QString &local)
+{
+    auto u = std::make_shared<Upload>();
+    ref.putFileIfFree(local, [u](const std::optional<StorageMetadata> &m, const CloudError &e) {
+        u->done = true;
+        u->metadata = m;
+        u->error = e;
+    });
     return u;
 }
 
@@ -165,6 +178,82 @@ private Q_SLOTS:
         const QStringList blobs
             = QDir(Paths::hostedDir() + QStringLiteral("/storage")).entryList(QDir::Files);
         QCOMPARE(blobs.size(), 1);
+    }
+
+    // An upload made only where the name is free takes the place of nothing but the same document.
+    void uploadIfFree_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("nothing stored") << "" << 0 << QByteArray("mine");
+        QTest::newRow("the same document") << "mine" << 0 << QByteArray("mine");
+        QTest::newRow("another file") << "theirs" << int(CloudError::Conflict) << QByteArray("theirs");
+        QTest::newRow("a file whose copy is gone") << "gone" << 0 << QByteArray("mine");
+    }
+
+    void uploadIfFree()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, code);
+        QFETCH(QByteArray, after);
+        const StorageReference ref = Storage::storage().reference(QStringLiteral("Acme/SN1/NUV_1"));
+        const QString blobs = Paths::hostedDir() + QStringLiteral("/storage");
+        if (!before.isEmpty()) {
+            auto earlier = put(ref, localFile(QStringLiteral("before.pdf"), before.toUtf8()));
+            QTRY_VERIFY(earlier->done);
+        }
+        if (before == QLatin1String("gone")) {
+            for (const QString &blob : QDir(blobs).entryList(QDir::Files))
+                QVERIFY(QDir(blobs).remove(blob));
+        }
+
+        auto u = putIfFree(ref, localFile(QStringLiteral("mine.pdf"), "mine"));
+        QTRY_VERIFY(u->done);
+        QCOMPARE(u->error.code, code);
+        QCOMPARE(u->metadata.has_value(), code == 0);
+        auto a = address(ref);
+        QTRY_VERIFY(a->done);
+        QCOMPARE(DataFetch::contentsOf(a->url), after);
+        // A refused upload leaves no copy of its own behind.
+        QCOMPARE(QDir(blobs).entryList(QDir::Files).size(), 1);
+    }
+
+    // Two devices on one hosted folder, each with its own connection, uploading different files to
+    // the same free names at the same time: each name ends with exactly one of the two files, and
+    // the upload told it succeeded is the one stored.
+    void twoWritersPlacingOneNameAtOnce()
+    {
+        constexpr int names = 40;
+        const QString hostedDir = Paths::hostedDir();
+        const QDateTime now = Clock::now();
+        const auto writer = [&](const QString &local, QList<int> *won) {
+            return QThread::create([=] {
+                FileStore store(hostedDir);
+                for (int i = 0; i < names; ++i) {
+                    if (!store.put(local, QStringLiteral("Acme/SN1/NUV_%1").arg(i), now, nullptr,
+                            FileStore::Replace::SameContentsOnly))
+                        won->append(i);
+                }
+            });
+        };
+        QList<int> mineWon;
+        QList<int> theirsWon;
+        std::unique_ptr<QThread> mine(writer(localFile(QStringLiteral("mine.pdf"), "mine"), &mineWon));
+        std::unique_ptr<QThread> theirs(
+            writer(localFile(QStringLiteral("theirs.pdf"), "theirs"), &theirsWon));
+        mine->start();
+        theirs->start();
+        QVERIFY(mine->wait(60000) && theirs->wait(60000));
+
+        FileStore store(hostedDir);
+        for (int i = 0; i < names; ++i) {
+            QByteArray stored;
+            QVERIFY(!store.read(QStringLiteral("Acme/SN1/NUV_%1").arg(i), &stored));
+            QVERIFY2(mineWon.contains(i) != theirsWon.contains(i), qPrintable(QString::number(i)));
+            QCOMPARE(stored, QByteArray(mineWon.contains(i) ? "mine" : "theirs"));
+        }
+        QCOMPARE(QDir(hostedDir + QStringLiteral("/storage")).entryList(QDir::Files).size(), names);
     }
 
     void sameNameUnderOtherFoldersStaysApart()

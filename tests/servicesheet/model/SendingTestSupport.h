@@ -14,12 +14,14 @@
 #include "platform/cloud/backend/TreeValue.h"
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/Folio_S.h"
+#include "servicesheet/model/ServiceRecordWriter.h"
 #include "servicesheet/model/SheetDelivery.h"
 #include "servicesheet/model/SheetFileName.h"
 
 #include <QFile>
 
 #include <functional>
+#include <memory>
 
 namespace sendtest {
 
@@ -246,6 +248,46 @@ inline void verifyOneMinuteSheets(const QList<Folio_S> &sheets)
             &contents);
         QCOMPARE(contents, QByteArray("%PDF-1.4 ajeno"));
     }
+}
+
+// Another device on this device's hosted folder: its own database client, record writer and
+// delivery.
+struct OtherDevice
+{
+    Database db { dbtest::otherDeviceOptions() };
+    ServiceRecordWriter writer { &db };
+    SheetDelivery delivery { &writer };
+};
+
+// Two sheets of one equipment made in one minute, on two devices (the second one is the other
+// device's, delivered by start), each looked up while the name is still free: the answers are held
+// until both devices have asked. Waits until the other device's delivery ends; false when it
+// never does.
+inline bool placeOneNameAtOnce(OtherDevice &other, const Folio_S &theirs, const QString &uid,
+    const std::function<void()> &startMine, SheetDelivery::Outcome *theirOutcome)
+{
+    auto theirsDone = std::make_shared<bool>(false);
+    Storage::seam().setHolding(true);
+    other.delivery.deliver(theirs, uid, [theirsDone, theirOutcome](const SheetDelivery::Outcome &o) {
+        *theirOutcome = o;
+        *theirsDone = true;
+    });
+    startMine();
+    const bool bothAsked = QTest::qWaitFor([] { return Storage::seam().heldCount() == 2; }, 10000);
+    Storage::seam().setHolding(false);
+    return bothAsked && QTest::qWaitFor([theirsDone] { return *theirsDone; }, 30000);
+}
+
+// Both sheets of placeOneNameAtOnce stored: one under the minute they were made, the other under
+// the next, each history row opening its own PDF.
+inline void verifyBothPlaced(const Folio_S &mine, const Folio_S &theirs)
+{
+    QCOMPARE(pdfOpenedFromHistory(mine), "%PDF-1.4 " + mine.FolioDef_S.toUtf8());
+    QCOMPARE(pdfOpenedFromHistory(theirs), "%PDF-1.4 " + theirs.FolioDef_S.toUtf8());
+    QStringList horas { serviceEntry(mine).toMap().value(QStringLiteral("Hora")).toString(),
+        serviceEntry(theirs).toMap().value(QStringLiteral("Hora")).toString() };
+    horas.sort();
+    QCOMPARE(horas, QStringList({ mine.Hora_S, QStringLiteral("9:6") }));
 }
 
 inline QVariant counter(const QString &uid)

@@ -95,6 +95,8 @@ private Q_SLOTS:
                                               << "No se pudo consultar la empresa en la base de datos.";
         QTest::newRow("upload refused") << "storage"
                                         << "No se pudo subir el PDF al almacenamiento.";
+        QTest::newRow("storage look-up fails") << "lookup"
+                                               << "No se pudo consultar el almacenamiento.";
     }
 
     void aFailureInTheMiddleKeepsOnlyThatSheet()
@@ -123,6 +125,14 @@ private Q_SLOTS:
                         CloudError::make(CloudError::WriteFailed, "refused by the test"));
             });
         }
+        if (fault == "lookup") {
+            // The store answers the middle sheet's look-up with an error, not with "nothing there".
+            connect(&sync, &QueueSync::progress, this, [](int value) {
+                if (value == 33)
+                    Storage::lookupSeam().failNext(
+                        CloudError::make(CloudError::Unavailable, "refused by the test"));
+            });
+        }
         QList<int> steps;
         const QueueSync::Result result = run(sync, &steps);
         QCOMPARE(steps, QList<int>({ 0, 33, 66, 100 }));
@@ -147,19 +157,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("folio");
         QTest::addColumn<bool>("deletedFromList");
+        QTest::addColumn<bool>("anotherTechniciansFolio");
         QTest::newRow("company with a slash") << "Acme/Norte"
                                               << "SN-002"
-                                              << "JP0004" << false;
+                                              << "JP0004" << false << false;
         QTest::newRow("serial number with a dot") << "Acme S.A."
                                                   << "SN.002"
-                                                  << "JP0004" << false;
+                                                  << "JP0004" << false << false;
         for (const char *first : { ".", "#", "$", "[", "/" })
             QTest::addRow("prefix starting with %s", first)
                 << "Acme S.A."
-                << "SN-002" << QString::fromLatin1(first) + "P0004" << false;
+                << "SN-002" << QString::fromLatin1(first) + "P0004" << false << false;
         QTest::newRow("already deleted from the list") << "Acme S.A."
                                                        << "SN-002"
-                                                       << ".P0004" << true;
+                                                       << ".P0004" << true << false;
+        // Two technicians "JP" number alike: the other one recorded JP0004 for this equipment first.
+        QTest::newRow("folio another technician recorded") << "Acme S.A."
+                                                           << "SN-002"
+                                                           << "JP0004" << false << true;
     }
     void aRefusedSheetLeavesTheQueueButNotTheList()
     {
@@ -167,12 +182,16 @@ private Q_SLOTS:
         QFETCH(QString, serial);
         QFETCH(QString, folio);
         QFETCH(bool, deletedFromList);
+        QFETCH(bool, anotherTechniciansFolio);
         const Folio_S first = finishedSheet("JP0003", "SN-001", "Acme S.A.", 1);
         const Folio_S refused = finishedSheet(folio, serial, company, 2);
         const Folio_S last = finishedSheet("JP0005", "SN-001", "Acme S.A.", 3);
         queue({ first, refused, last });
         if (deletedFromList)
             PendingQueue::store({ first, last });
+        const QVariantMap theirs { { "Hora", "8:10" }, { "Fecha", "7:3:2019" }, { "ID", "otro-tecnico" } };
+        if (anotherTechniciansFolio)
+            dbtest::putHosted("/Servicio/Acme S:A:/Equipos/" + serial + "/Servicios/" + folio, theirs);
 
         for (int attempt = 0; attempt < 2; ++attempt) {
             QueueSync sync;
@@ -195,6 +214,8 @@ private Q_SLOTS:
         QCOMPARE(QFile(refused.URL_S).exists(), true);
         QVERIFY(storedPdf(refused).isEmpty());
         QCOMPARE(counter(uid_), QVariant("5"));
+        if (anotherTechniciansFolio)
+            QCOMPARE(serviceEntry(refused), QVariant(theirs));
     }
 
     // A queued record may name any file: only a sheet PDF inside the application's documents
@@ -522,6 +543,28 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 1);
         dbtest::settle();
         QCOMPARE(finished.size(), 1);
+    }
+
+    // Another device sends a sheet of the same equipment made in the same minute while this one
+    // synchronises: one PDF takes the name, the other sheet moves on to the next minute; both are
+    // sent and nothing is replaced.
+    void twoDevicesPlacingOneNameAtOnce()
+    {
+        const Folio_S mine = finishedSheet("JP0001");
+        const Folio_S theirs = finishedSheet("JP0002");
+        queue({ mine });
+        OtherDevice other;
+        QueueSync sync;
+        QSignalSpy finished(&sync, &QueueSync::finished);
+        SheetDelivery::Outcome theirOutcome;
+        QVERIFY(placeOneNameAtOnce(
+            other, theirs, uid_, [&] { QCOMPARE(sync.start(), QueueSync::Start::Started); }, &theirOutcome));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        const auto result = finished.first().first().value<QueueSync::Result>();
+        QVERIFY2(result.allSent(), qPrintable(result.message));
+        QVERIFY2(theirOutcome.sent(), qPrintable(theirOutcome.message));
+        QVERIFY(!UploadQueue::isPresent());
+        verifyBothPlaced(mine, theirs);
     }
 
     void twoDevicesSynchronisingOneNewCompanyKeepBothEntries()

@@ -284,6 +284,65 @@ private Q_SLOTS:
             QStringList({ "JP0001", "JP0002" }));
     }
 
+    // Technicians who share initials number alike. An entry recorded by one of them is never
+    // replaced by the other's sheet of that folio and equipment, whether it was there before, comes
+    // from another device at the same moment, or arrives while this device is offline: the sheet
+    // that comes second writes nothing and hears whose folio it is.
+    void anotherTechniciansEntryIsNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("recorded before") << "before";
+        QTest::newRow("recorded by another device at the same moment") << "same moment";
+        QTest::newRow("recorded while this device is offline") << "offline";
+    }
+
+    void anotherTechniciansEntryIsNeverReplaced()
+    {
+        QFETCH(QString, when);
+        const QString beto = QStringLiteral("b3Tq9mZ2xKqL7pWc1nRb5sHd8eYo");
+        const ServiceRecords theirs = *buildServiceRecords(sheet("SN-001", "JP0007"), beto);
+        const QString entryPath = acmeKey + "/Equipos/SN-001/Servicios/JP0007";
+        ServiceRecordWriter writer;
+        ServiceRecordWriter theirWriter(&otherDevice());
+        Outcomes done;
+        Outcomes theirDone;
+        if (when == "before")
+            putHosted(acmeKey, theirs.fullDictionary);
+        if (when == "offline") {
+            lookedUp(acmeKey);
+            airplane(true);
+        }
+        writer.writeServiceRecords(records(sheet("SN-001", "JP0007")), done.make());
+        if (when == "same moment")
+            theirWriter.writeServiceRecords(theirs, theirDone.make());
+        if (when == "offline") {
+            QTRY_COMPARE(Database::database().pendingWriteCount(), 1);
+            putHosted(acmeKey, theirs.fullDictionary);
+            airplane(false);
+        }
+        QTRY_COMPARE(done.list.size(), 1);
+        if (when == "same moment")
+            QTRY_COMPARE(theirDone.list.size(), 1);
+
+        // Of two at the same moment either may come first; the one that does keeps the folio.
+        const bool mineFirst = when == "same moment" && done.list[0].ok();
+        const ServiceRecordOutcome &second = mineFirst ? theirDone.list[0] : done.list[0];
+        QVERIFY(!mineFirst || !theirDone.list.isEmpty());
+        QCOMPARE(second.error.code, int(CloudError::Conflict));
+        QCOMPARE(second.message,
+            QString("Otro técnico ya registró el folio JP0007 en este equipo; no se reemplazó su servicio."));
+        const QString owner = mineFirst ? uid : beto;
+        QCOMPARE(hosted(entryPath + "/ID"), QVariant(owner));
+        // Counted once, for the technician who keeps it.
+        QCOMPARE(hosted("/Estadisticas/Empresa/Acme S:A:"), QVariant("1"));
+        QCOMPARE(hosted("/Users/" + owner + "/NumServicios/Anual/2019/Total"), QVariant("1"));
+        QVERIFY(!hosted("/Users/" + (mineFirst ? beto : uid)).isValid());
+        // The device's own copy shows what is recorded, not the refused write.
+        Seen seen;
+        Database::database().reference(entryPath + "/ID").observeSingleEvent(this, seen.callback());
+        QTRY_COMPARE(seen.values(), QVariantList({ owner }));
+    }
+
     void keysThatCannotBeKeysWriteNothing_data()
     {
         QTest::addColumn<QString>("company");

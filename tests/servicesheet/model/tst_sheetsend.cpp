@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("upload never answers") << "storage held"
                                               << "El almacenamiento no respondió a tiempo.";
         QTest::newRow("airplane mode") << "airplane"
-                                       << "La base de datos no respondió a tiempo.";
+                                       << "No se pudo consultar el almacenamiento.";
     }
 
     void failedSendKeepsTheSheetQueuedWithItsPdf()
@@ -133,6 +133,54 @@ private Q_SLOTS:
         QVERIFY(InProgressSheet::load().isEmpty());
         QCOMPARE(counter(uid_), QVariant("41"));
         QVERIFY(!send.isSending());
+    }
+
+    // The look-up before the upload answers anything but "nothing there" (the store closed, busy,
+    // or offline): the name may hold another sheet's PDF, so nothing is recorded or uploaded and
+    // the sheet waits in the queue.
+    void aFailedLookUpReplacesNothing_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("store not open") << int(CloudError::Unavailable);
+        QTest::newRow("store busy") << int(CloudError::WriteFailed);
+        QTest::newRow("no connection") << int(CloudError::NetworkError);
+    }
+
+    void aFailedLookUpReplacesNothing()
+    {
+        QFETCH(int, code);
+        const Folio_S r = finishedSheet("JP0042");
+        storeForeignPdf(storagePath(r), "%PDF-1.4 ajeno");
+        Storage::lookupSeam().failNext(CloudError::make(code, "injected by the test"));
+
+        SheetSend send;
+        const SheetSend::Outcome o = sendAndWait(send, r, uid_, "42");
+        QVERIFY(!o.sent);
+        QVERIFY2(o.message.contains("No se pudo consultar el almacenamiento."), qPrintable(o.message));
+        QCOMPARE(storedPdf(r), QByteArray("%PDF-1.4 ajeno"));
+        QVERIFY(!serviceEntry(r).isValid());
+        QCOMPARE(UploadQueue::records(), QList<Folio_S>({ r }));
+        QVERIFY(QFile::exists(r.URL_S));
+    }
+
+    // Another device sends a sheet of the same equipment made in the same minute at the same
+    // moment: one PDF takes the name, the other sheet moves on to the next minute; both are sent and
+    // nothing is replaced.
+    void twoDevicesPlacingOneNameAtOnce()
+    {
+        const Folio_S mine = finishedSheet("JP0001");
+        const Folio_S theirs = finishedSheet("JP0002");
+        OtherDevice other;
+        SheetSend send;
+        QSignalSpy finished(&send, &SheetSend::finished);
+        SheetDelivery::Outcome theirOutcome;
+        QVERIFY(placeOneNameAtOnce(
+            other, theirs, uid_, [&] { QVERIFY(send.send(mine, uid_, "1")); }, &theirOutcome));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        const auto o = finished.first().first().value<SheetSend::Outcome>();
+        QVERIFY2(o.sent, qPrintable(o.message));
+        QVERIFY2(theirOutcome.sent(), qPrintable(theirOutcome.message));
+        verifyBothPlaced(mine, theirs);
     }
 
     void aSecondPressWhileSendingIsRefused()

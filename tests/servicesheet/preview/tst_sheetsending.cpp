@@ -62,6 +62,18 @@ class TestSheetSending : public QObject
 
     void pressEnviar() { QTest::mouseClick(screen->enviarBtn, Qt::LeftButton); }
 
+    // Sends the sheet with the client's signature and ends the share sheet with activity; a copy
+    // it saves goes to copy.
+    bool shareWith(const QString &activity, const QString &copy)
+    {
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+        pressEnviar();
+        return QTest::qWaitFor([] { return ShareSheet::visible() != nullptr; })
+            && ShareSheet::visible()->pressActivity(activity);
+    }
+
     static QByteArray storedPdf()
     {
         FileStore files(Paths::hostedDir());
@@ -345,14 +357,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, activity);
         QVERIFY(openBuilt());
-        setClientSignature(QStringLiteral("iVBORw0KGgo="));
         const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-3.pdf"));
-        QFile::remove(copy);
-        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
-
-        pressEnviar();
-        QTRY_VERIFY(ShareSheet::visible());
-        QVERIFY(ShareSheet::visible()->pressActivity(activity));
+        QVERIFY(shareWith(activity, copy));
         delete screen.data();
         settle();
 
@@ -369,15 +375,9 @@ private Q_SLOTS:
     void failedUploadQueuesTheSheet()
     {
         QVERIFY(openBuilt());
-        setClientSignature(QStringLiteral("iVBORw0KGgo="));
         const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-2.pdf"));
-        QFile::remove(copy);
-        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
         Storage::seam().failNext(CloudError::make(CloudError::PermissionDenied, "refused by the test"));
-
-        pressEnviar();
-        QTRY_VERIFY(ShareSheet::visible());
-        QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+        QVERIFY(shareWith(ShareSheet::titleOf(ShareSheet::activitySaveCopy), copy));
         QTRY_VERIFY(shelltest::alert());
         QVERIFY2(shelltest::alert()->description().contains(QStringLiteral("No se pudo subir el PDF")),
             qPrintable(shelltest::alertSummary()));
@@ -392,6 +392,35 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(pdfPath));
         QVERIFY(storedPdf().isEmpty());
         QVERIFY(InProgressSheet::readText(InProgressSheet::Empresa).isEmpty());
+        QCOMPARE(get(QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio")), QVariant("41"));
+        QFile::remove(copy);
+    }
+
+    // Another technician with the same initials recorded this folio for this equipment first: the
+    // sheet replaces nothing, is not told as sent, and waits in the pending list with its PDF.
+    void aFolioAnotherTechnicianRecordedIsToldAndKeptPending()
+    {
+        const QVariantMap theirs { { QStringLiteral("Hora"), QStringLiteral("8:10") },
+            { QStringLiteral("Fecha"), QStringLiteral("7:3:2019") },
+            { QStringLiteral("ID"), QStringLiteral("otro-tecnico") } };
+        QVERIFY(put(QStringLiteral("Servicio/Hospital Civil/Equipos/SN-4471/Servicios/JP0042"), theirs));
+        QVERIFY(openBuilt());
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-4.pdf"));
+        QVERIFY(shareWith(ShareSheet::titleOf(ShareSheet::activitySaveCopy), copy));
+        QTRY_VERIFY(shelltest::alert());
+        const QString told = shelltest::alert()->description();
+        QVERIFY2(told.contains(QStringLiteral("Otro técnico ya registró el folio JP0042 en este equipo")),
+            qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("Envíos pendientes")));
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("OK")));
+        QVERIFY(backHome());
+
+        QCOMPARE(serviceEntry(), QVariant(theirs));
+        QVERIFY(storedPdf().isEmpty());
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(PendingQueue::records().size(), 1);
+        QCOMPARE(PendingQueue::records().first().FolioDef_S, QStringLiteral("JP0042"));
+        QVERIFY(QFileInfo::exists(pdfPath));
         QCOMPARE(get(QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio")), QVariant("41"));
         QFile::remove(copy);
     }

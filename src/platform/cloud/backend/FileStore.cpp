@@ -101,7 +101,7 @@ CloudError FileStore::checkPath(const QString &normalizedPath)
 }
 
 CloudError FileStore::put(
-    const QString &localFile, const QString &path, const QDateTime &updated, StoredFile *out)
+    const QString &localFile, const QString &path, const QDateTime &updated, StoredFile *out, Replace replace)
 {
     const QString key = normalizePath(path);
     if (CloudError e = checkPath(key))
@@ -124,13 +124,26 @@ CloudError FileStore::put(
     QSqlDatabase db = sql_.db();
     QSqlQuery q(db);
     QString oldBlob;
+    QString oldSha256;
     bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
     if (ok) {
-        q.prepare(QStringLiteral("SELECT blob FROM files WHERE path = ?"));
+        q.prepare(QStringLiteral("SELECT blob, sha256 FROM files WHERE path = ?"));
         q.addBindValue(key);
         ok = q.exec();
-        if (ok && q.next())
+        if (ok && q.next()) {
             oldBlob = q.value(0).toString();
+            oldSha256 = q.value(1).toString();
+        }
+    }
+    // A row whose copy has gone from the disk holds nothing any more (locate() finds nothing there
+    // either): its place is free.
+    if (ok && replace == Replace::SameContentsOnly && !oldBlob.isEmpty() && oldSha256 != f.sha256
+        && QFileInfo(blobDir_ + QLatin1Char('/') + oldBlob).isFile()) {
+        q.finish();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        QFile::remove(f.blobPath);
+        return CloudError::make(
+            CloudError::Conflict, QStringLiteral("another file is stored at %1").arg(key));
     }
     if (ok) {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO files (path, blob, size, sha256, updated)"

@@ -25,9 +25,19 @@ public:
     // InvalidPath for an empty key or one longer than 1024 UTF-8 bytes.
     static CloudError checkPath(const QString &normalizedPath);
 
-    // Stores a read-only copy of the local file under path, replacing what was there.
-    CloudError put(
-        const QString &localFile, const QString &path, const QDateTime &updated, StoredFile *out = nullptr);
+    // What an upload may take the place of.
+    enum class Replace {
+        Anything,
+        // Only nothing, or a file with the same contents (the same document sent again): another
+        // file there is left as it is and the upload ends in Conflict. The look at what is stored
+        // and the write are one transaction, so of two uploads of different files to one free
+        // path, from any two processes, exactly one is stored.
+        SameContentsOnly,
+    };
+
+    // Stores a read-only copy of the local file under path, in the place of what `replace` allows.
+    CloudError put(const QString &localFile, const QString &path, const QDateTime &updated,
+        StoredFile *out = nullptr, Replace replace = Replace::Anything);
     // NotFound when nothing is stored under path or its copy has gone from the disk.
     CloudError locate(const QString &path, StoredFile *out) const;
     CloudError read(const QString &path, QByteArray *contents) const;

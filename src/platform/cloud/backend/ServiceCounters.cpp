@@ -159,11 +159,12 @@ std::optional<QString> ServiceCounters::entryContaining(const QString &path)
     return path.left(l.entryEnd);
 }
 
-void ServiceCounters::countEntries(const QString &path, const QVariant &value, qint64 sign, Deltas *deltas)
+void ServiceCounters::forEachEntry(const QString &path, const QVariant &value,
+    const std::function<void(const QString &entryPath, const QVariant &entry)> &fn)
 {
     const int depth = int(path.count(QLatin1Char('/'))) - (path == QLatin1String("/") ? 1 : 0);
     if (depth == entryDepth) {
-        count(path, value, sign, deltas);
+        fn(path, value);
         return;
     }
     if (!TreeValue::isMap(value))
@@ -172,8 +173,15 @@ void ServiceCounters::countEntries(const QString &path, const QVariant &value, q
     const QString fixed = fixedKeyAt(depth);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (fixed.isEmpty() || it.key() == fixed)
-            countEntries(TreePath::append(path, it.key()), it.value(), sign, deltas);
+            forEachEntry(TreePath::append(path, it.key()), it.value(), fn);
     }
+}
+
+void ServiceCounters::countEntries(const QString &path, const QVariant &value, qint64 sign, Deltas *deltas)
+{
+    forEachEntry(path, value, [sign, deltas](const QString &entryPath, const QVariant &entry) {
+        count(entryPath, entry, sign, deltas);
+    });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -49,6 +50,9 @@ public:
     static bool holdsEntries(const QString &path);
     // The entry a path lies strictly inside, if any.
     static std::optional<QString> entryContaining(const QString &path);
+    // Calls fn with the path and value of every entry in value placed at path (path: holdsEntries).
+    static void forEachEntry(const QString &path, const QVariant &value,
+        const std::function<void(const QString &entryPath, const QVariant &entry)> &fn);
     // Adds sign (+1 / -1) to each counter of every entry in value placed at path (path:
     // holdsEntries).
     static void countEntries(const QString &path, const QVariant &value, qint64 sign, Deltas *deltas);

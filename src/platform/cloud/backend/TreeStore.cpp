@@ -1,6 +1,7 @@
 #include "platform/cloud/backend/TreeStore.h"
 
 #include "platform/cloud/backend/ChildKeySeeker.h"
+#include "platform/cloud/backend/EntryOwners.h"
 #include "platform/cloud/backend/ServiceCounters.h"
 #include "platform/cloud/backend/SqlStatement.h"
 #include "platform/cloud/backend/TreeRows.h"
@@ -513,19 +514,23 @@ CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
         return {};
     if (CloudError err = begin())
         return err;
+    const bool counters = d->options.keepCounters;
+    const bool owners = d->options.keepEntryOwners;
     ServiceCounters::Deltas deltas;
-    auto countStored = [&](const QString &path, qint64 sign, QVariant *stored) {
+    auto readEntries = [&](const QString &path, qint64 sign, QVariant *stored) {
         CloudError err;
         *stored = d->readNode(path, &err);
-        ServiceCounters::countEntries(path, *stored, sign, &deltas);
+        if (counters)
+            ServiceCounters::countEntries(path, *stored, sign, &deltas);
         return err;
     };
     QStringList written;
     for (const auto &[full, v] : writes) {
         // What a write replaces is counted out before it and what it leaves counted in after it; a
-        // whole tree is written with its counters as they are.
+        // whole tree is written with its counters as they are. The entries' owners are compared on
+        // the same two readings.
         std::optional<QString> counted;
-        if (d->options.keepCounters && full != QLatin1String("/")) {
+        if ((counters || owners) && full != QLatin1String("/")) {
             if (ServiceCounters::holdsEntries(full))
                 counted = full;
             else
@@ -533,16 +538,25 @@ CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
         }
         CloudError err;
         QVariant before;
+        QVariant after;
         if (counted)
-            err = countStored(*counted, -1, &before);
+            err = readEntries(*counted, -1, &before);
         // A node just read as absent (a new entry) has nothing to delete.
         if (!err)
             err = d->writeNode(full, v, counted && *counted == full && !before.isValid());
         if (!err && counted) {
-            if (*counted == full)
-                ServiceCounters::countEntries(full, v, 1, &deltas);
-            else
-                err = countStored(*counted, 1, &before);
+            if (*counted == full) {
+                after = v;
+                if (counters)
+                    ServiceCounters::countEntries(full, v, 1, &deltas);
+            } else {
+                err = readEntries(*counted, 1, &after);
+            }
+        }
+        if (!err && counted && owners) {
+            if (const auto entry = EntryOwners::changedHands(*counted, before, after))
+                err = CloudError::make(CloudError::Conflict,
+                    QStringLiteral("the service entry %1 is another technician's").arg(*entry));
         }
         if (err) {
             rollback();

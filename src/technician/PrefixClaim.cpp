@@ -1,0 +1,125 @@
+#include "technician/PrefixClaim.h"
+
+#include "platform/app/Log.h"
+#include "platform/cloud/backend/TreePath.h"
+#include "technician/FolioPrefix.h"
+#include "technician/UserRecord.h"
+
+#include <QSet>
+
+#include <memory>
+
+using platform::cloud::CloudError;
+using platform::cloud::DatabaseReference;
+using platform::cloud::DataSnapshot;
+
+namespace {
+
+// One claim under way: what other technicians' records hold, and the candidate being tried.
+struct Claim
+{
+    DatabaseReference root;
+    QString uid;
+    QString initials;
+    PrefixClaim::Done done;
+    QSet<QString> recorded; // the "Prefix" of every other technician's user record
+    int waiting = 0; // record reads not yet answered
+    bool failed = false;
+    int n = 0;
+};
+
+void tryCandidate(const std::shared_ptr<Claim> &claim);
+
+void fail(const std::shared_ptr<Claim> &claim, const CloudError &error)
+{
+    if (claim->failed)
+        return;
+    claim->failed = true;
+    qCWarning(lcShell) << "folio prefix not claimed:" << error.code << error.message;
+    claim->done(QString(), error);
+}
+
+void tryCandidate(const std::shared_ptr<Claim> &claim)
+{
+    QString prefix = PrefixClaim::candidate(claim->initials, claim->n);
+    while (!platform::cloud::TreePath::isValidKey(prefix) || claim->recorded.contains(prefix)) {
+        // Only empty initials make a candidate that is no key and a longer one that is.
+        if (!prefix.isEmpty() && !platform::cloud::TreePath::isValidKey(prefix)) {
+            fail(claim,
+                CloudError::make(CloudError::InvalidPath, platform::cloud::TreePath::keyProblem(prefix)));
+            return;
+        }
+        prefix = PrefixClaim::candidate(claim->initials, ++claim->n);
+    }
+    const QString uid = claim->uid;
+    claim->root.child(PrefixClaim::indexKey)
+        .childKey(prefix)
+        .runTransaction(
+            [uid](const QVariant &current) -> std::optional<QVariant> {
+                if (current.isValid())
+                    return std::nullopt;
+                return QVariant(uid);
+            },
+            [claim, prefix](const CloudError &error, const QVariant &stored) {
+                if (error) {
+                    fail(claim, error);
+                    return;
+                }
+                if (stored.toString() == claim->uid) {
+                    qCDebug(lcShell) << "folio prefix claimed:" << prefix;
+                    claim->done(prefix, {});
+                    return;
+                }
+                ++claim->n;
+                tryCandidate(claim);
+            });
+}
+
+} // namespace
+
+QString PrefixClaim::candidate(const QString &initials, int n)
+{
+    // Bijective base 26: 1 -> A, 26 -> Z, 27 -> AA.
+    QString letters;
+    for (; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return initials + letters;
+}
+
+void PrefixClaim::claim(const DatabaseReference &root, const QString &uid, const QString &initials, Done done)
+{
+    auto claim = std::make_shared<Claim>();
+    claim->root = root;
+    claim->uid = uid;
+    // Only what a key can hold, so that every candidate but an empty one is a key.
+    claim->initials = folioKeyPrefix(initials);
+    claim->done = std::move(done);
+    const DatabaseReference users = root.child(UserRecord::usersKey);
+    users.observeSingleChildKeys(
+        nullptr,
+        [claim, users](const QStringList &keys) {
+            QStringList others = keys;
+            others.removeAll(claim->uid);
+            claim->waiting = int(others.size());
+            if (others.isEmpty()) {
+                tryCandidate(claim);
+                return;
+            }
+            for (const QString &other : others) {
+                users.childKey(other)
+                    .childKey(UserRecord::prefixKey)
+                    .observeSingleEvent(
+                        nullptr,
+                        [claim](const DataSnapshot &snapshot) {
+                            if (claim->failed)
+                                return;
+                            if (snapshot.value().isValid())
+                                claim->recorded.insert(snapshot.value().toString());
+                            if (--claim->waiting == 0)
+                                tryCandidate(claim);
+                        },
+                        [claim](const CloudError &error) { fail(claim, error); });
+            }
+        },
+        [claim](const CloudError &error) { fail(claim, error); });
+}

@@ -1,0 +1,111 @@
+#include "NuvTest.h"
+
+#include "DatabaseTestSupport.h"
+
+#include "platform/cloud/backend/TreeStore.h"
+
+using namespace platform::cloud;
+
+namespace {
+
+const QString equipment = QStringLiteral("/Servicio/Acme/Equipos/S1");
+const QString jp1 = equipment + QStringLiteral("/Servicios/JP1");
+
+QVariantMap entry(const QString &owner, const QString &hora = QStringLiteral("9:5"))
+{
+    QVariantMap e { { "Hora", hora }, { "Fecha", "7:3:2019" },
+        { "Tipo", QVariantMap { { "Preventivo", true }, { "Correctivo", false } } } };
+    if (!owner.isNull())
+        e.insert("ID", owner);
+    return e;
+}
+
+} // namespace
+
+// The hosted tree never hands a service entry of one technician to another: the write that would
+// is refused whole, with its counters, in its own transaction.
+class TestEntryOwners : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TreeStore> store_;
+
+    void open(bool keepOwners)
+    {
+        store_ = std::make_unique<TreeStore>();
+        TreeStore::Options options;
+        options.keepEntryOwners = keepOwners;
+        QVERIFY(!store_->open(
+            nuvtest::freshDataDir(QString::fromLatin1(QTest::currentTestFunction())) + "/hosted", options));
+    }
+
+private Q_SLOTS:
+    void cleanup() { store_.reset(); }
+
+    void writesOverARecordedEntry_data()
+    {
+        QTest::addColumn<QString>("owner"); // of the entry recorded first
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the same technician again") << "ana" << jp1 << QVariant(entry("ana", "9:6")) << false;
+        QTest::newRow("another technician's sheet") << "ana" << jp1 << QVariant(entry("beto")) << true;
+        QTest::newRow("a sheet naming nobody") << "ana" << jp1 << QVariant(entry(QString())) << true;
+        QTest::newRow("only its ID") << "ana" << jp1 + "/ID" << QVariant("beto") << true;
+        QTest::newRow("one of its types") << "ana" << jp1 + "/Tipo/Correctivo" << QVariant(true) << false;
+        QTest::newRow("its equipment, with the folio another's")
+            << "ana" << equipment
+            << QVariant(QVariantMap { { "Servicios", QVariantMap { { "JP1", entry("beto") } } } }) << true;
+        QTest::newRow("the entry removed") << "ana" << jp1 << QVariant() << false;
+        QTest::newRow("another folio beside it")
+            << "ana" << equipment + "/Servicios/JP2" << QVariant(entry("beto")) << false;
+        QTest::newRow("an entry that names nobody") << "" << jp1 << QVariant(entry("beto")) << false;
+    }
+
+    void writesOverARecordedEntry()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, path);
+        QFETCH(QVariant, value);
+        QFETCH(bool, refused);
+        open(true);
+        QVERIFY(!store_->set(jp1, entry(owner.isEmpty() ? QString() : owner)));
+        const QVariant before = store_->value(QStringLiteral("/"));
+        const qint64 logged = store_->lastChange();
+
+        const CloudError error = store_->set(path, value);
+        QCOMPARE(error.code, int(refused ? CloudError::Conflict : CloudError::None));
+        if (refused) {
+            // Nothing of it, its counters included, and nothing for the other devices to read.
+            QCOMPARE(store_->value(QStringLiteral("/")), before);
+            QCOMPARE(store_->lastChange(), logged);
+        } else {
+            QCOMPARE(store_->value(path), value);
+        }
+    }
+
+    // An update of several paths is refused whole when one of them would hand an entry over.
+    void anUpdateIsRefusedWhole()
+    {
+        open(true);
+        QVERIFY(!store_->set(jp1, entry("ana")));
+        const CloudError error = store_->update(QStringLiteral("/Servicio/Acme"),
+            { { "Informacion/Ciudad", "León" }, { "Equipos/S1/Marca", "Frío" },
+                { "Equipos/S1/Servicios/JP1", entry("beto") } });
+        QCOMPARE(error.code, int(CloudError::Conflict));
+        QVERIFY(!store_->value(QStringLiteral("/Servicio/Acme/Informacion")).isValid());
+        QCOMPARE(store_->value(jp1 + "/ID"), QVariant("ana"));
+    }
+
+    // An administrator's store (cloudctl) may correct an entry's technician.
+    void anAdministratorMayChangeTheTechnician()
+    {
+        open(false);
+        QVERIFY(!store_->set(jp1, entry("ana")));
+        QVERIFY(!store_->set(jp1 + "/ID", "beto"));
+        QCOMPARE(store_->value(jp1 + "/ID"), QVariant("beto"));
+    }
+};
+
+NUV_TEST_MAIN(TestEntryOwners)
+#include "tst_entryowners.moc"
