@@ -1,11 +1,13 @@
 #include "ShellScreens.h"
 
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/RevealController.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -127,6 +129,54 @@ private Q_SLOTS:
             std::unique_ptr<ViewController> vc(board.instantiateViewController(id));
             QVERIFY2(vc, qPrintable(id));
         }
+    }
+
+    // Without a loadable library of the features' screens the home screen and the menu still work,
+    // and every menu entry that needs the library says so in an alert, each time it is tapped,
+    // leaving the home screen in front; the log says why the library did not load.
+    void anIncompleteInstallationSaysSoAtEveryEntry_data()
+    {
+        QTest::addColumn<QByteArray>("library");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("No such file");
+        QTest::newRow("not a library")
+            << QByteArray("esto no es una biblioteca\n") << QStringLiteral("libnuvapp_screens.so");
+        QTest::newRow("empty") << QByteArray("") << QStringLiteral("libnuvapp_screens.so");
+    }
+
+    void anIncompleteInstallationSaysSoAtEveryEntry()
+    {
+        QFETCH(QByteArray, library);
+        QFETCH(QString, why);
+        QTemporaryDir installed;
+        const QString folder = installed.path();
+        if (!library.isNull()) {
+            QFile file(folder + QStringLiteral("/libnuvapp_screens.so"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(library);
+        }
+        shelltest::App app([folder](Storyboard &board) {
+            registerLaunchScreens(board, [folder](Storyboard &b) { return loadFeatureLibraryIn(folder, b); });
+        });
+        ViewController *home = app.reveal->frontViewController();
+        QTest::ignoreMessage(QtCriticalMsg,
+            QRegularExpression(QStringLiteral("cannot be loaded:.*%1").arg(QRegularExpression::escape(why))));
+        const QString incomplete
+            = QStringLiteral("Instalación incompleta|Falta una parte de NuvApp, así que esta "
+                             "sección no se puede abrir. Vuelve a instalar la aplicación o "
+                             "avisa a soporte técnico.|problem|Entendido");
+        for (int row : { 1, 0, 2, 1 }) {
+            SideViewController *side = app.openMenu();
+            QVERIFY(side);
+            shelltest::tapMenuRow(side, row);
+            QTRY_COMPARE(shelltest::alertSummary(), incomplete);
+            QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Entendido")));
+            QTRY_VERIFY(!shelltest::alert());
+            QCOMPARE(app.reveal->frontViewController(), home);
+            app.reveal->revealToggle();
+            QTRY_COMPARE(app.reveal->frontViewPosition(), FrontViewPosition::Left);
+        }
+        QVERIFY(!app.window->findChild<QWidget *>(QStringLiteral("PlaceholderFrontViewController")));
     }
 };
 
