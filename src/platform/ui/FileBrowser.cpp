@@ -5,6 +5,7 @@
 #include "platform/ui/Theme.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,6 +19,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -27,6 +32,34 @@ constexpr int topMargin = 36;
 constexpr int panelMaxWidth = 480;
 constexpr int rowHeight = 44;
 constexpr int folderRole = Qt::UserRole + 1;
+
+// The longest file name the folder's file system takes, in bytes of the name as stored.
+qsizetype nameMax(const QString &folder)
+{
+    const long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return max > 0 ? qsizetype(max) : qsizetype(NAME_MAX);
+}
+
+// A line break, a tab or another character that only controls a terminal: never part of a name a
+// person means to type, and a trap for whatever later lists or prints the file.
+bool holdsControlCharacter(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
+}
+
+// The extension of a typed name: a leading dot starts the name rather than an extension, so
+// ".informe" has none and gets the default like any other name.
+QString typedSuffix(const QString &name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && name.at(start) == QLatin1Char('.'))
+        ++start;
+    return QFileInfo(name.mid(start)).suffix();
+}
 
 QString existingOrHome(const QString &path)
 {
@@ -421,16 +454,13 @@ bool FileBrowser::accept()
         showError(QStringLiteral("Escribe un nombre para el archivo."));
         return false;
     }
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        showError(QStringLiteral("El nombre no puede llevar «/» ni «\\»."));
-        return false;
-    }
-    if (name == QLatin1String(".") || name == QLatin1String("..")) {
-        showError(QStringLiteral("«%1» no puede ser el nombre de un archivo.").arg(name));
-        return false;
-    }
-    if (!defaultSuffix_.isEmpty() && QFileInfo(name).suffix().isEmpty())
+    if (!defaultSuffix_.isEmpty() && typedSuffix(name).isEmpty() && name != QLatin1String(".")
+        && name != QLatin1String(".."))
         name += QLatin1Char('.') + defaultSuffix_;
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        showError(problem);
+        return false;
+    }
     const QFileInfo folder(directory_);
     if (!folder.isDir() || !folder.isWritable()) {
         showError(
@@ -450,6 +480,25 @@ bool FileBrowser::accept()
     }
     finish({ path });
     return true;
+}
+
+QString FileBrowser::nameProblem(const QString &name) const
+{
+    // Checked before any attempt, each with its own words: what the file system would refuse
+    // comes back from it only as a failed copy.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return QStringLiteral("El nombre no puede llevar «/» ni «\\».");
+    if (holdsControlCharacter(name))
+        return QStringLiteral(
+            "El nombre no puede llevar saltos de línea, tabulaciones ni otros caracteres de control.");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("«%1» no puede ser el nombre de un archivo.").arg(name);
+    const qsizetype max = nameMax(directory_);
+    if (QFile::encodeName(name).size() > max)
+        return QStringLiteral("El nombre es demasiado largo: acórtalo a %1 caracteres como máximo (las "
+                              "letras con acento cuentan doble).")
+            .arg(max);
+    return {};
 }
 
 void FileBrowser::confirmReplace(const QString &path)

@@ -85,6 +85,8 @@ private:
     void showError(const QString &text);
     void updateAcceptButton();
     void rowActivated(QListWidgetItem *item);
+    // Save: why the typed name cannot be a file here, or empty.
+    QString nameProblem(const QString &name) const;
     void confirmReplace(const QString &path);
     void finish(const QStringList &paths);
     void placePanel();

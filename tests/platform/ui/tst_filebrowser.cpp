@@ -225,6 +225,16 @@ private Q_SLOTS:
                               << QStringLiteral("«..» no puede ser el nombre de un archivo.");
         QTest::newRow("a folder of that name") << QStringLiteral(
             "Clientes") << QStringLiteral("Ya hay una carpeta llamada «Clientes.pdf». Elige otro nombre.");
+        const QString control = QStringLiteral(
+            "El nombre no puede llevar saltos de línea, tabulaciones ni otros caracteres de control.");
+        QTest::newRow("line break") << QStringLiteral("informe\nmarzo") << control;
+        QTest::newRow("tab") << QStringLiteral("informe\tmarzo") << control;
+        QTest::newRow("escape") << QStringLiteral("informe\x1b[31m") << control;
+        QTest::newRow("line separator") << QStringLiteral("informe\u2028marzo") << control;
+        const QString tooLong = QStringLiteral("El nombre es demasiado largo: acórtalo a 255 caracteres como "
+                                               "máximo (las letras con acento cuentan doble).");
+        QTest::newRow("256 letters with the extension") << QString(252, QLatin1Char('a')) << tooLong;
+        QTest::newRow("130 letters, 256 bytes") << QString(126, QChar(0xE1)) << tooLong;
     }
     void badNamesAndFoldersSayWhy()
     {
@@ -240,6 +250,33 @@ private Q_SLOTS:
         QCOMPARE(FileBrowser::visible(window.get()), browser);
         browser->cancel();
         QTRY_COMPARE(reports, QList<bool> { false });
+    }
+
+    // Names the file system takes are saved as typed, with the extension when they have none; a
+    // leading dot starts a name, not an extension.
+    void namesAtTheLimitsAreSaved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("leading dot") << QStringLiteral(".informe") << QStringLiteral(".informe.pdf");
+        QTest::newRow("two leading dots") << QStringLiteral("..informe") << QStringLiteral("..informe.pdf");
+        QTest::newRow("its own extension")
+            << QStringLiteral(".informe.PDF") << QStringLiteral(".informe.PDF");
+        QTest::newRow("255 letters") << QString(251, QLatin1Char('a'))
+                                     << QString(251, QLatin1Char('a')) + ".pdf";
+        QTest::newRow("125 accented letters, 254 bytes")
+            << QString(125, QChar(0xE1)) << QString(125, QChar(0xE1)) + QStringLiteral(".pdf");
+    }
+    void namesAtTheLimitsAreSaved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        FileBrowser *browser = openSaveCopy(makeSheet());
+        QVERIFY(browser);
+        browser->findChild<QLineEdit *>(QStringLiteral("fileBrowserName"))->setText(name);
+        QVERIFY2(browser->accept(), qPrintable(browser->errorText()));
+        QTRY_COMPARE(reports, QList<bool> { true });
+        QCOMPARE(readAll(QDir(documents).filePath(stored)), QByteArray("%PDF-1.4 folio 7"));
     }
 
     // The photo picker opens the same browser and gets every ticked picture.
