@@ -63,10 +63,17 @@ bool loadFeatureLibraryIn(const QString &folder, platform::Storyboard &storyboar
     // Every symbol is bound now: a library that does not fit the executable fails here, once and
     // plainly, rather than at some later call.
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library.load()) {
+        qCCritical(lcApp) << "the screens beyond the home screen cannot be loaded:" << library.errorString();
+        return false;
+    }
     using Register = void (*)(platform::Storyboard &);
     const auto registerScreens = reinterpret_cast<Register>(library.resolve("nuvappRegisterFeatureScreens"));
     if (!registerScreens) {
-        qCCritical(lcApp) << "the screens beyond the home screen cannot be loaded:" << library.errorString();
+        // The loader has nothing to say here: the file is a library, only not this one.
+        qCCritical(lcApp) << "the screens beyond the home screen cannot be loaded:" << library.fileName()
+                          << "has no nuvappRegisterFeatureScreens, so it is not the library of these screens";
+        library.unload();
         return false;
     }
     registerScreens(storyboard);

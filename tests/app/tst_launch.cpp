@@ -48,6 +48,18 @@ class TestLaunch : public QObject
         return QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'));
     }
 
+    // The contents of a library mapped in this process whose path holds `name`.
+    static QByteArray mappedLibrary(const QString &name)
+    {
+        for (const QString &line : mappedHere()) {
+            const QString path = line.section(QLatin1Char(' '), -1, -1, QString::SectionSkipEmpty);
+            QFile file(path);
+            if (path.contains(name) && file.open(QIODevice::ReadOnly))
+                return file.readAll();
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void init() { shelltest::freshDevice(); }
 
@@ -142,12 +154,17 @@ private Q_SLOTS:
         QTest::newRow("not a library")
             << QByteArray("esto no es una biblioteca\n") << QStringLiteral("libnuvapp_screens.so");
         QTest::newRow("empty") << QByteArray("") << QStringLiteral("libnuvapp_screens.so");
+        // A library, but not the screens': one the process has loaded already, copied.
+        QTest::newRow("another library")
+            << mappedLibrary(QStringLiteral("/libz.so")) << QStringLiteral("nuvappRegisterFeatureScreens");
     }
 
     void anIncompleteInstallationSaysSoAtEveryEntry()
     {
         QFETCH(QByteArray, library);
         QFETCH(QString, why);
+        if (QByteArray(QTest::currentDataTag()) == "another library" && library.isEmpty())
+            QSKIP("no library of the process to copy");
         QTemporaryDir installed;
         const QString folder = installed.path();
         if (!library.isNull()) {
