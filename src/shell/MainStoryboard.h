@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace platform {
@@ -16,10 +18,15 @@ void registerFeatureScreens(platform::Storyboard &storyboard);
 
 // The same board as the application launches it: the side menu and the home screen now, and the
 // features' screens from `loadFeatures` the first time one of them is asked for, so that their code
-// and the libraries only they use load when a person opens them.
+// and the libraries only they use load when a person opens them. When `loadFeatures` answers that
+// it could not, every step that needs one of those screens tells the technician that the
+// installation is incomplete and what to do.
 void registerLaunchScreens(
-    platform::Storyboard &storyboard, std::function<void(platform::Storyboard &)> loadFeatures);
+    platform::Storyboard &storyboard, std::function<bool(platform::Storyboard &)> loadFeatures);
 
 // Loads the library of the features' screens that is installed beside the executable and registers
-// its screens; logs why when it cannot.
-void loadFeatureLibrary(platform::Storyboard &storyboard);
+// its screens; false, with the reason logged, when it cannot (missing, unreadable, not a library,
+// not the executable's).
+bool loadFeatureLibrary(platform::Storyboard &storyboard);
+// The same from another folder.
+bool loadFeatureLibraryIn(const QString &folder, platform::Storyboard &storyboard);

@@ -1,11 +1,13 @@
 #include "ShellScreens.h"
 
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/RevealController.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -44,6 +46,18 @@ class TestLaunch : public QObject
         if (!maps.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'));
+    }
+
+    // The contents of a library mapped in this process whose path holds `name`.
+    static QByteArray mappedLibrary(const QString &name)
+    {
+        for (const QString &line : mappedHere()) {
+            const QString path = line.section(QLatin1Char(' '), -1, -1, QString::SectionSkipEmpty);
+            QFile file(path);
+            if (path.contains(name) && file.open(QIODevice::ReadOnly))
+                return file.readAll();
+        }
+        return {};
     }
 
 private Q_SLOTS:
@@ -127,6 +141,59 @@ private Q_SLOTS:
             std::unique_ptr<ViewController> vc(board.instantiateViewController(id));
             QVERIFY2(vc, qPrintable(id));
         }
+    }
+
+    // Without a loadable library of the features' screens the home screen and the menu still work,
+    // and every menu entry that needs the library says so in an alert, each time it is tapped,
+    // leaving the home screen in front; the log says why the library did not load.
+    void anIncompleteInstallationSaysSoAtEveryEntry_data()
+    {
+        QTest::addColumn<QByteArray>("library");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("No such file");
+        QTest::newRow("not a library")
+            << QByteArray("esto no es una biblioteca\n") << QStringLiteral("libnuvapp_screens.so");
+        QTest::newRow("empty") << QByteArray("") << QStringLiteral("libnuvapp_screens.so");
+        // A library, but not the screens': one the process has loaded already, copied.
+        QTest::newRow("another library")
+            << mappedLibrary(QStringLiteral("/libz.so")) << QStringLiteral("nuvappRegisterFeatureScreens");
+    }
+
+    void anIncompleteInstallationSaysSoAtEveryEntry()
+    {
+        QFETCH(QByteArray, library);
+        QFETCH(QString, why);
+        if (QByteArray(QTest::currentDataTag()) == "another library" && library.isEmpty())
+            QSKIP("no library of the process to copy");
+        QTemporaryDir installed;
+        const QString folder = installed.path();
+        if (!library.isNull()) {
+            QFile file(folder + QStringLiteral("/libnuvapp_screens.so"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(library);
+        }
+        shelltest::App app([folder](Storyboard &board) {
+            registerLaunchScreens(board, [folder](Storyboard &b) { return loadFeatureLibraryIn(folder, b); });
+        });
+        ViewController *home = app.reveal->frontViewController();
+        QTest::ignoreMessage(QtCriticalMsg,
+            QRegularExpression(QStringLiteral("cannot be loaded:.*%1").arg(QRegularExpression::escape(why))));
+        const QString incomplete
+            = QStringLiteral("Instalación incompleta|Falta una parte de NuvApp, así que esta "
+                             "sección no se puede abrir. Vuelve a instalar la aplicación o "
+                             "avisa a soporte técnico.|problem|Entendido");
+        for (int row : { 1, 0, 2, 1 }) {
+            SideViewController *side = app.openMenu();
+            QVERIFY(side);
+            shelltest::tapMenuRow(side, row);
+            QTRY_COMPARE(shelltest::alertSummary(), incomplete);
+            QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Entendido")));
+            QTRY_VERIFY(!shelltest::alert());
+            QCOMPARE(app.reveal->frontViewController(), home);
+            app.reveal->revealToggle();
+            QTRY_COMPARE(app.reveal->frontViewPosition(), FrontViewPosition::Left);
+        }
+        QVERIFY(!app.window->findChild<QWidget *>(QStringLiteral("PlaceholderFrontViewController")));
     }
 };
 

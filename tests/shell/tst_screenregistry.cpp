@@ -35,6 +35,7 @@ private Q_SLOTS:
         registerLaunchScreens(board, [&loads](Storyboard &b) {
             ++loads;
             registerFeatureScreens(b);
+            return true;
         });
         std::unique_ptr<ViewController> first(board.instantiateInitialViewController());
         QVERIFY(first);

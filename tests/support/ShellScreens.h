@@ -24,11 +24,16 @@
 #include "platform/ui/Storyboard.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainStoryboard.h"
+#include "shell/home/MainViewController.h"
+#include "shell/menu/MenuTableViewController.h"
+#include "shell/menu/SideViewController.h"
 
 #include <QAbstractButton>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace shelltest {
@@ -72,8 +77,13 @@ struct App
     RevealController *reveal = nullptr;
 
     App()
+        : App(registerShellScreens)
+    { }
+
+    // The board as registerScreens makes it (the launch's, with the features on demand, for one).
+    explicit App(const std::function<void(Storyboard &)> &registerScreens)
     {
-        registerShellScreens(board);
+        registerScreens(board);
         Application::shared().setDelegate(&delegate);
         window = std::make_unique<PhoneWindow>();
         Application::shared().setWindow(window.get());
@@ -101,6 +111,22 @@ struct App
 
     template<typename T> T *frontAs() const { return qobject_cast<T *>(front()); }
 
+    // Opens the side menu from the home screen's menu button; the menu once it has appeared.
+    SideViewController *openMenu()
+    {
+        auto *home = waitFor<MainViewController>();
+        if (!home)
+            return nullptr;
+        QTest::mouseClick(home->findChild<QAbstractButton *>(QStringLiteral("menuButton")), Qt::LeftButton);
+        auto *rear = qobject_cast<NavigationController *>(reveal->rearViewController());
+        auto *side = rear ? qobject_cast<SideViewController *>(rear->topViewController()) : nullptr;
+        if (!side || !QTest::qWaitFor([&] {
+                return side->appearanceState() == ViewController::AppearanceState::Appeared;
+            }))
+            return nullptr;
+        return side;
+    }
+
     // The screen in front once it is a T that has appeared, or null after a while.
     template<typename T> T *waitFor()
     {
@@ -113,6 +139,14 @@ struct App
                                                                                                 : nullptr;
     }
 };
+
+// A tap on a row of the side menu's table.
+inline void tapMenuRow(SideViewController *side, int row)
+{
+    QListWidget *table = side->tableViewController->tableView();
+    const QRect rect = table->visualItemRect(table->item(row));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+}
 
 inline AlertView *alert()
 {

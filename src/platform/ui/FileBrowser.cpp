@@ -1,22 +1,31 @@
 #include "platform/ui/FileBrowser.h"
 
 #include "platform/ui/AlertButton.h"
+#include "platform/ui/FileBrowserModel.h"
+#include "platform/ui/PhotoGridDelegate.h"
+#include "platform/ui/PictureThumbnails.h"
 #include "platform/ui/SystemAlert.h"
 #include "platform/ui/Theme.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,7 +35,42 @@ constexpr int sideMargin = 10;
 constexpr int topMargin = 36;
 constexpr int panelMaxWidth = 480;
 constexpr int rowHeight = 44;
-constexpr int folderRole = Qt::UserRole + 1;
+// The photo grid's cells are at least this wide: three across on a phone.
+constexpr int minimumCellWidth = PictureThumbnails::side + 14;
+
+QString &lastPhotoFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The longest file name the folder's file system takes, in bytes of the name as stored.
+qsizetype nameMax(const QString &folder)
+{
+    const long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return max > 0 ? qsizetype(max) : qsizetype(NAME_MAX);
+}
+
+// A line break, a tab or another character that only controls a terminal: never part of a name a
+// person means to type, and a trap for whatever later lists or prints the file.
+bool holdsControlCharacter(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
+}
+
+// The extension of a typed name: a leading dot starts the name rather than an extension, so
+// ".informe" has none and gets the default like any other name.
+QString typedSuffix(const QString &name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && name.at(start) == QLatin1Char('.'))
+        ++start;
+    return QFileInfo(name.mid(start)).suffix();
+}
 
 QString existingOrHome(const QString &path)
 {
@@ -63,8 +107,21 @@ FileBrowser::FileBrowser(Mode mode, const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("fileBrowser"));
     setAccessibleName(title);
+    if (mode == Mode::Photos)
+        nameFilters_ = imagePatterns();
     build();
-    setDirectory(mode == Mode::Save ? documentsFolder() : picturesFolder());
+    switch (mode) {
+    case Mode::Save:
+        setDirectory(documentsFolder());
+        break;
+    case Mode::Photos:
+        setDirectory(photoFolder());
+        break;
+    case Mode::OpenOne:
+    case Mode::OpenMany:
+        setDirectory(picturesFolder());
+        break;
+    }
 }
 
 FileBrowser::~FileBrowser() = default;
@@ -82,6 +139,17 @@ QString FileBrowser::picturesFolder()
     return existingOrHome(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
 }
 
+QString FileBrowser::photoFolder()
+{
+    const QString last = lastPhotoFolder();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : picturesFolder();
+}
+
+void FileBrowser::forgetPhotoFolder()
+{
+    lastPhotoFolder().clear();
+}
+
 QStringList FileBrowser::imagePatterns()
 {
     return { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
@@ -96,9 +164,9 @@ void FileBrowser::build()
     panel_->setStyleSheet(QStringLiteral(
         "QFrame#fileBrowserPanel { background: %1; border-radius: 16px; }"
         "QLabel { background: transparent; border: none; }"
-        "QListWidget { background: %1; border: none; outline: none; color: %2; }"
-        "QListWidget::item { border-bottom: 1px solid %3; padding-left: 4px; }"
-        "QListWidget::item:selected { background: %4; color: %2; }"
+        "QListView#fileBrowserList { background: %1; border: none; outline: none; color: %2; }"
+        "QListView#fileBrowserList::item { border-bottom: 1px solid %3; padding-left: 4px; }"
+        "QListView#fileBrowserList::item:selected { background: %4; color: %2; }"
         "QLineEdit#fileBrowserName { border: none; border-bottom: 2px solid %5; background: transparent;"
         " padding: 4px 0; }")
                               .arg(Theme::surface().name(), Theme::text().name(), Theme::background().name(),
@@ -162,7 +230,14 @@ void FileBrowser::build()
     places->addStretch(1);
     column->addLayout(places);
 
-    list_ = new QListWidget(panel_);
+    model_ = new FileBrowserModel(this);
+    model_->setIcons(style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon));
+    model_->setRowHeight(rowHeight);
+    model_->setShowsThumbnails(mode_ == Mode::Photos);
+    model_->setMarks(choosesMany()   ? FileBrowserModel::Marks::Tick
+            : mode_ == Mode::OpenOne ? FileBrowserModel::Marks::Highlight
+                                     : FileBrowserModel::Marks::None);
+    list_ = new QListView(panel_);
     list_->setObjectName(QStringLiteral("fileBrowserList"));
     list_->setFont(Theme::font(Theme::bodySize));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -171,9 +246,14 @@ void FileBrowser::build()
     list_->setTextElideMode(Qt::ElideMiddle);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFrameShape(QFrame::NoFrame);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+    // Every row alike: laying out a folder of tens of thousands of files costs next to nothing.
+    list_->setUniformItemSizes(true);
+    list_->setModel(model_);
+    if (mode_ == Mode::Photos)
+        list_->setItemDelegate(new PhotoGridDelegate(list_));
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex &index) {
         // Opening a folder refills the list: not while the list is still handling the click.
-        const QString name = item->text();
+        const QString name = index.data(Qt::DisplayRole).toString();
         QMetaObject::invokeMethod(
             this, [this, name] { tapEntry(name); }, Qt::QueuedConnection);
     });
@@ -239,6 +319,7 @@ QString FileBrowser::acceptTitle() const
     case Mode::OpenOne:
         return QStringLiteral("Abrir");
     case Mode::OpenMany:
+    case Mode::Photos:
         return chosen_.isEmpty() ? QStringLiteral("Elegir")
                                  : QStringLiteral("Elegir (%1)").arg(chosen_.size());
     }
@@ -282,90 +363,103 @@ void FileBrowser::refresh()
     folderLabel_->setText(folderTitle(directory_));
     pathLabel_->setAccessibleName(QDir::toNativeSeparators(directory_));
     elidePath();
-    list_->clear();
-    const QDir dir(directory_);
-    const QFileInfoList folders = dir.entryInfoList(
-        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    const QFileInfoList files
-        = dir.entryInfoList(nameFilters_, QDir::Files, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const QFileInfo &info : folders) {
-        auto *item = new QListWidgetItem(folderIcon, info.fileName() + QLatin1Char('/'), list_);
-        item->setData(folderRole, true);
-        item->setSizeHint(QSize(0, rowHeight));
-    }
-    for (const QFileInfo &info : files) {
-        auto *item = new QListWidgetItem(fileIcon, info.fileName(), list_);
-        item->setData(folderRole, false);
-        item->setSizeHint(QSize(0, rowHeight));
-    }
-    if (list_->count() == 0) {
-        auto *empty = new QListWidgetItem(QStringLiteral("Esta carpeta está vacía."), list_);
-        empty->setFlags(Qt::NoItemFlags);
-        empty->setSizeHint(QSize(0, rowHeight));
-        empty->setForeground(Theme::secondaryText());
-    }
+    // The rows of the folder left behind, and the thumbnails they still waited for, are not
+    // wanted any more.
+    const quint64 generation = ++readingGeneration_;
+    reading_ = true;
+    if (model_->showsThumbnails())
+        PictureThumbnails::shared().dropPending();
+    model_->showNote(directory_, QStringLiteral("Abriendo la carpeta…"));
+    layOutRows();
+    FolderListing::readInBackground(
+        directory_, nameFilters_, this, [this, generation](const QList<FolderEntry> &entries) {
+            if (generation == readingGeneration_)
+                showEntries(entries);
+        });
+    updateAcceptButton();
+}
+
+void FileBrowser::showEntries(const QList<FolderEntry> &entries)
+{
+    reading_ = false;
+    model_->setEntries(directory_, entries, QStringLiteral("Esta carpeta está vacía."));
+    layOutRows();
     markChosen();
+}
+
+void FileBrowser::layOutRows()
+{
+    // The photo grid for pictures; a folder's note stays a plain row.
+    const bool grid = mode_ == Mode::Photos && !model_->entries().isEmpty();
+    list_->setFlow(grid ? QListView::LeftToRight : QListView::TopToBottom);
+    list_->setWrapping(grid);
+    list_->setResizeMode(grid ? QListView::Adjust : QListView::Fixed);
+    if (grid)
+        sizeGrid();
+    else
+        list_->setGridSize({});
+    // An opened folder shows its top, not where the last one was scrolled to.
+    list_->scrollToTop();
+    list_->verticalScrollBar()->setValue(0);
+}
+
+void FileBrowser::sizeGrid()
+{
+    // As many columns as fit, sharing the width evenly.
+    const int width = std::max(minimumCellWidth, list_->viewport()->width());
+    const int columns = std::max(1, width / minimumCellWidth);
+    list_->setGridSize(QSize(width / columns, PhotoGridDelegate::cellHeight()));
 }
 
 void FileBrowser::markChosen()
 {
-    const QDir dir(directory_);
-    for (int i = 0; i < list_->count(); ++i) {
-        QListWidgetItem *item = list_->item(i);
-        if (item->flags() == Qt::NoItemFlags || item->data(folderRole).toBool())
-            continue;
-        const bool chosen = chosen_.contains(dir.filePath(item->text()));
-        if (mode_ == Mode::OpenMany)
-            item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
-        else if (mode_ == Mode::OpenOne)
-            item->setBackground(chosen ? QBrush(Theme::accentTint()) : QBrush());
+    QSet<QString> here;
+    for (const QString &path : std::as_const(chosen_)) {
+        const QFileInfo info(path);
+        if (info.absolutePath() == directory_)
+            here.insert(info.fileName());
     }
+    model_->setChosenNames(here);
     updateAcceptButton();
 }
 
 QStringList FileBrowser::entryNames() const
 {
     QStringList names;
-    for (int i = 0; i < list_->count(); ++i) {
-        QListWidgetItem *item = list_->item(i);
-        if (item->flags() != Qt::NoItemFlags)
-            names << item->text();
-    }
+    names.reserve(model_->entries().size());
+    for (const FolderEntry &entry : model_->entries())
+        names << FileBrowserModel::shownName(entry);
     return names;
 }
 
 bool FileBrowser::tapEntry(const QString &name)
 {
-    for (int i = 0; i < list_->count(); ++i) {
-        QListWidgetItem *item = list_->item(i);
-        if (item->text() == name && item->flags() != Qt::NoItemFlags) {
-            rowActivated(item);
-            return true;
-        }
-    }
-    return false;
+    const int row = model_->rowOf(name);
+    if (row < 0)
+        return false;
+    rowActivated(row);
+    return true;
 }
 
-void FileBrowser::rowActivated(QListWidgetItem *item)
+void FileBrowser::rowActivated(int row)
 {
-    if (!item || item->flags() == Qt::NoItemFlags)
+    if (row < 0 || row >= model_->entries().size())
         return;
-    const QString name = item->text();
-    if (item->data(folderRole).toBool()) {
-        setDirectory(QDir(directory_).filePath(name.chopped(1)));
+    const FolderEntry entry = model_->entries().at(row);
+    if (entry.folder) {
+        setDirectory(QDir(directory_).filePath(entry.name));
         return;
     }
-    const QString path = QDir(directory_).filePath(name);
+    const QString path = QDir(directory_).filePath(entry.name);
     switch (mode_) {
     case Mode::Save:
-        nameField_->setText(name);
+        nameField_->setText(entry.name);
         break;
     case Mode::OpenOne:
         chosen_ = QStringList { path };
         break;
     case Mode::OpenMany:
+    case Mode::Photos:
         if (!chosen_.removeOne(path))
             chosen_ << path;
         break;
@@ -421,16 +515,13 @@ bool FileBrowser::accept()
         showError(QStringLiteral("Escribe un nombre para el archivo."));
         return false;
     }
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        showError(QStringLiteral("El nombre no puede llevar «/» ni «\\»."));
-        return false;
-    }
-    if (name == QLatin1String(".") || name == QLatin1String("..")) {
-        showError(QStringLiteral("«%1» no puede ser el nombre de un archivo.").arg(name));
-        return false;
-    }
-    if (!defaultSuffix_.isEmpty() && QFileInfo(name).suffix().isEmpty())
+    if (!defaultSuffix_.isEmpty() && typedSuffix(name).isEmpty() && name != QLatin1String(".")
+        && name != QLatin1String(".."))
         name += QLatin1Char('.') + defaultSuffix_;
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        showError(problem);
+        return false;
+    }
     const QFileInfo folder(directory_);
     if (!folder.isDir() || !folder.isWritable()) {
         showError(
@@ -450,6 +541,25 @@ bool FileBrowser::accept()
     }
     finish({ path });
     return true;
+}
+
+QString FileBrowser::nameProblem(const QString &name) const
+{
+    // Checked before any attempt, each with its own words: what the file system would refuse
+    // comes back from it only as a failed copy.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return QStringLiteral("El nombre no puede llevar «/» ni «\\».");
+    if (holdsControlCharacter(name))
+        return QStringLiteral(
+            "El nombre no puede llevar saltos de línea, tabulaciones ni otros caracteres de control.");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("«%1» no puede ser el nombre de un archivo.").arg(name);
+    const qsizetype max = nameMax(directory_);
+    if (QFile::encodeName(name).size() > max)
+        return QStringLiteral("El nombre es demasiado largo: acórtalo a %1 caracteres como máximo (las "
+                              "letras con acento cuentan doble).")
+            .arg(max);
+    return {};
 }
 
 void FileBrowser::confirmReplace(const QString &path)
@@ -501,6 +611,11 @@ void FileBrowser::finish(const QStringList &paths)
     if (finished_)
         return;
     finished_ = true;
+    if (mode_ == Mode::Photos) {
+        PictureThumbnails::shared().dropPending();
+        if (!paths.isEmpty())
+            lastPhotoFolder() = QFileInfo(paths.last()).absolutePath();
+    }
     Completion completion = std::move(completion_);
     completion_ = {};
     if (isAttached())
@@ -525,6 +640,8 @@ void FileBrowser::placePanel()
     panel_->setGeometry((width() - w) / 2, topMargin, w, h);
     panel_->layout()->activate();
     elidePath();
+    if (list_->isWrapping())
+        sizeGrid();
 }
 
 void FileBrowser::elidePath()

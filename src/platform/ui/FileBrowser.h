@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/FolderListing.h"
 #include "platform/ui/WindowOverlay.h"
 
 #include <QStringList>
@@ -8,13 +9,13 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QFrame;
 
 namespace platform {
 
 class AlertButton;
+class FileBrowserModel;
 
 // The device's file browser: a sheet inside the phone window, in the application's look, where a
 // person moves through folders and saves a file under a folder and name of their choice, or picks
@@ -24,11 +25,19 @@ class AlertButton;
 // read or written and the like show a Spanish message on the sheet, which stays open to mend it.
 // The completion runs exactly once: with the chosen paths, or with none when the person cancels
 // or the presenter goes away.
+//
+// A folder is read in the background (it may hold tens of thousands of pictures): the sheet says
+// it is opening the folder until the rows come, and the rows of a folder left meanwhile never do.
+// An opened folder shows its top.
+//
+// Photos is the photo picker's way of choosing several pictures: they show as a grid of
+// thumbnails, drawn in the background and kept for the run, and the browser opens in the folder
+// pictures were last chosen from in this run (else the pictures folder, else the home folder).
 class FileBrowser : public WindowOverlay
 {
     Q_OBJECT
 public:
-    enum class Mode { Save, OpenOne, OpenMany };
+    enum class Mode { Save, OpenOne, OpenMany, Photos };
     using Completion = std::function<void(const QStringList &paths)>;
 
     FileBrowser(Mode mode, const QString &title, QWidget *parent = nullptr);
@@ -40,6 +49,10 @@ public:
     static QString picturesFolder();
     // The picture files the application can read.
     static QStringList imagePatterns();
+    // Where Photos opens: the folder pictures were last chosen from in this run, while it exists,
+    // else the pictures folder. forgetPhotoFolder starts the run's memory afresh (for tests).
+    static QString photoFolder();
+    static void forgetPhotoFolder();
 
     Mode mode() const { return mode_; }
     QString title() const;
@@ -58,8 +71,10 @@ public:
     bool isShown() const { return isAttached(); }
     static FileBrowser *visible(QWidget *window = nullptr);
 
-    // What a person sees and does. Rows are the folder's subfolders (ending in "/") then its files.
+    // What a person sees and does. Rows are the folder's subfolders (ending in "/") then its files;
+    // none while the folder is being read.
     QStringList entryNames() const;
+    bool isReadingFolder() const { return reading_; }
     // A folder row opens the folder; a file row takes its name (save), or is chosen (open one) or
     // ticked on and off (open many). False when there is no such row.
     bool tapEntry(const QString &name);
@@ -81,10 +96,16 @@ protected:
 private:
     void build();
     void refresh();
+    void showEntries(const QList<FolderEntry> &entries);
+    void layOutRows();
+    void sizeGrid();
     void markChosen();
     void showError(const QString &text);
     void updateAcceptButton();
-    void rowActivated(QListWidgetItem *item);
+    void rowActivated(int row);
+    // Save: why the typed name cannot be a file here, or empty.
+    QString nameProblem(const QString &name) const;
+    bool choosesMany() const { return mode_ == Mode::OpenMany || mode_ == Mode::Photos; }
     void confirmReplace(const QString &path);
     void finish(const QStringList &paths);
     void placePanel();
@@ -98,12 +119,16 @@ private:
     QStringList chosen_;
     Completion completion_;
     bool finished_ = false;
+    bool reading_ = false;
+    // Which reading of a folder the rows wait for: an earlier one that comes late is dropped.
+    quint64 readingGeneration_ = 0;
 
     QFrame *panel_ = nullptr;
     QLabel *titleLabel_ = nullptr;
     QLabel *folderLabel_ = nullptr;
     QLabel *pathLabel_ = nullptr;
-    QListWidget *list_ = nullptr;
+    QListView *list_ = nullptr;
+    FileBrowserModel *model_ = nullptr;
     QLineEdit *nameField_ = nullptr;
     QLabel *errorLabel_ = nullptr;
     AlertButton *acceptButton_ = nullptr;

@@ -136,8 +136,7 @@ void PhotoPicker::chooseFiles()
             addFiles(paths);
         return;
     }
-    auto *browser = new FileBrowser(FileBrowser::Mode::OpenMany, QStringLiteral("Elegir fotos"));
-    browser->setNameFilters(FileBrowser::imagePatterns());
+    auto *browser = new FileBrowser(FileBrowser::Mode::Photos, QStringLiteral("Elegir fotos"));
     QPointer<PhotoPicker> self(this);
     if (!browser->show(this, [self](const QStringList &paths) {
             if (self && !paths.isEmpty())

@@ -14,9 +14,7 @@ PhotoThumbnail::PhotoThumbnail(const QImage &image, QWidget *parent)
 {
     setFixedSize(side, side);
     // Scaled once here: the grid repaints often and the source may be large.
-    const QImage filled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    thumb_ = QPixmap::fromImage(
-        filled.copy((filled.width() - side) / 2, (filled.height() - side) / 2, side, side));
+    thumb_ = QPixmap::fromImage(squareCrop(image, side));
 
     remove_->setObjectName(QStringLiteral("removePhoto"));
     remove_->setText(QStringLiteral("✕"));
@@ -32,15 +30,34 @@ PhotoThumbnail::PhotoThumbnail(const QImage &image, QWidget *parent)
     connect(remove_, &QToolButton::clicked, this, &PhotoThumbnail::removeRequested);
 }
 
+QImage PhotoThumbnail::squareCrop(const QImage &image, int pixels)
+{
+    if (image.isNull() || pixels <= 0)
+        return {};
+    if (image.width() == pixels && image.height() == pixels)
+        return image;
+    const QImage filled
+        = image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return filled.copy((filled.width() - pixels) / 2, (filled.height() - pixels) / 2, pixels, pixels);
+}
+
+void PhotoThumbnail::paintRounded(QPainter &painter, const QRect &rect, const QPixmap &thumb)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(rect, Theme::cardRadius, Theme::cardRadius);
+    painter.setClipPath(clip);
+    painter.fillRect(rect, Theme::disabledFill());
+    if (!thumb.isNull())
+        painter.drawPixmap(rect.topLeft(), thumb);
+    painter.restore();
+}
+
 void PhotoThumbnail::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(rect(), Theme::cardRadius, Theme::cardRadius);
-    p.setClipPath(clip);
-    p.fillRect(rect(), Theme::disabledFill());
-    p.drawPixmap(0, 0, thumb_);
+    paintRounded(p, rect(), thumb_);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
 class QToolButton;
 
 namespace platform {
@@ -17,6 +18,11 @@ public:
     static constexpr int side = 104;
 
     explicit PhotoThumbnail(const QImage &image, QWidget *parent = nullptr);
+
+    // The middle square of an image at pixels a side: what every thumbnail of a photo shows.
+    static QImage squareCrop(const QImage &image, int pixels);
+    // Draws a thumbnail as the grid shows it: rounded corners on a grey ground.
+    static void paintRounded(QPainter &painter, const QRect &rect, const QPixmap &thumb);
 
     QToolButton *removeButton() const { return remove_; }
     QSize sizeHint() const override { return { side, side }; }

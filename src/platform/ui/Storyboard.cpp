@@ -33,10 +33,16 @@ bool Storyboard::loadOnDemand() const
 {
     if (!onDemand_)
         return false;
-    const std::function<void(Storyboard &)> load = std::exchange(onDemand_, nullptr);
+    const std::function<bool(Storyboard &)> load = std::exchange(onDemand_, nullptr);
     // Registration changes the board; only the loading itself happens from a const lookup.
-    load(const_cast<Storyboard &>(*this));
+    onDemandFailed_ = !load(const_cast<Storyboard &>(*this));
     return true;
+}
+
+void Storyboard::reportUnavailable(const QString &identifier) const
+{
+    if (onDemandFailed_ && unavailable_)
+        unavailable_(identifier);
 }
 
 ViewController *Storyboard::instantiateViewController(const QString &identifier) const
@@ -46,6 +52,7 @@ ViewController *Storyboard::instantiateViewController(const QString &identifier)
     const auto it = factories_.constFind(identifier);
     if (it == factories_.constEnd() || !*it) {
         qCWarning(lcUi) << "storyboard" << name_ << "has no screen" << identifier;
+        reportUnavailable(identifier);
         return nullptr;
     }
     ViewController *vc = (*it)();
@@ -103,7 +110,12 @@ std::optional<Storyboard::SegueDefinition> Storyboard::segue(
 {
     if (auto found = findSegue(source, identifier))
         return found;
-    return loadOnDemand() ? findSegue(source, identifier) : std::nullopt;
+    if (loadOnDemand()) {
+        if (auto found = findSegue(source, identifier))
+            return found;
+    }
+    reportUnavailable(identifier);
+    return std::nullopt;
 }
 
 std::optional<Storyboard::SegueDefinition> Storyboard::segueFor(
@@ -111,7 +123,12 @@ std::optional<Storyboard::SegueDefinition> Storyboard::segueFor(
 {
     if (auto found = findSegueFor(source, identifier))
         return found;
-    return loadOnDemand() ? findSegueFor(source, identifier) : std::nullopt;
+    if (loadOnDemand()) {
+        if (auto found = findSegueFor(source, identifier))
+            return found;
+    }
+    reportUnavailable(identifier);
+    return std::nullopt;
 }
 
 std::optional<Storyboard::SegueDefinition> Storyboard::findSegue(

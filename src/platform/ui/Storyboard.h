@@ -26,7 +26,9 @@ class ViewController;
 //
 // Screens can also come on demand (setOnDemand): the application registers what its first screen
 // needs and leaves the rest, with the libraries only they use, to a library it loads the first time
-// a screen or a segue is asked for that is not registered.
+// a screen or a segue is asked for that is not registered. When that library cannot be
+// loaded, each step that needed it is told to a handler (setOnDemandUnavailable), so the person
+// hears why nothing opens.
 //
 // Registration is checked: a second registration of a screen identifier, or of a segue identifier
 // from the same source, is refused and reported (log and problems()); missingDestinations() names
@@ -67,10 +69,20 @@ public:
     // For a screen: by its storyboard identifier, then its class and base-class names.
     std::optional<SegueDefinition> segueFor(const ViewController *source, const QString &identifier) const;
 
-    // `load` registers the screens and segues that come on demand; it runs once, the first time a
-    // screen, a segue or the whole board is asked for and something is not registered.
-    void setOnDemand(std::function<void(Storyboard &)> load) { onDemand_ = std::move(load); }
+    // `load` registers the screens and segues that come on demand and answers whether it could; it
+    // runs once, the first time a screen, a segue or the whole board is asked for and something is
+    // not registered.
+    void setOnDemand(std::function<bool(Storyboard &)> load) { onDemand_ = std::move(load); }
     bool hasOnDemand() const { return bool(onDemand_); }
+    // True once the on-demand registration has run and answered that it could not register.
+    bool onDemandFailed() const { return onDemandFailed_; }
+    // Told, instead of opening nothing in silence, each time a screen or a segue that is not
+    // registered is asked for after the on-demand registration failed: the person's step needed
+    // what could not be loaded. It gets the screen's or the segue's identifier.
+    void setOnDemandUnavailable(std::function<void(const QString &identifier)> unavailable)
+    {
+        unavailable_ = std::move(unavailable);
+    }
 
     // The launch screen: a still picture of the first screen without its text, which the window
     // shows while the first screen is made. It draws at once (no fonts, no layouts), so the window
@@ -93,6 +105,8 @@ public:
 private:
     // Runs the on-demand registration if it has not run; true when it ran now.
     bool loadOnDemand() const;
+    // A miss after a failed on-demand registration: tells the handler, if any.
+    void reportUnavailable(const QString &identifier) const;
     std::optional<SegueDefinition> findSegue(const QString &source, const QString &identifier) const;
     std::optional<SegueDefinition> findSegueFor(
         const ViewController *source, const QString &identifier) const;
@@ -102,7 +116,9 @@ private:
     QHash<QString, Factory> factories_;
     QHash<QString, QHash<QString, SegueDefinition>> segues_;
     QStringList problems_;
-    mutable std::function<void(Storyboard &)> onDemand_;
+    mutable std::function<bool(Storyboard &)> onDemand_;
+    mutable bool onDemandFailed_ = false;
+    std::function<void(const QString &)> unavailable_;
     LaunchScreenFactory launchScreen_;
 };
 

@@ -4,8 +4,10 @@
 #include "platform/app/Paths.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/FileBrowser.h"
+#include "platform/ui/FileBrowserModel.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/PhotoPicker.h"
+#include "platform/ui/PictureThumbnails.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/SystemAlert.h"
 
@@ -14,9 +16,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -53,6 +57,50 @@ QStringList visibleTexts(FileBrowser *browser)
         if (button->isVisibleTo(browser))
             texts << button->text();
     return texts;
+}
+
+// Waits until the browser shows the rows of its folder.
+bool listed(FileBrowser *browser)
+{
+    return browser && QTest::qWaitFor([browser] { return !browser->isReadingFolder(); });
+}
+
+QListView *rowsOf(FileBrowser *browser)
+{
+    return browser->findChild<QListView *>(QStringLiteral("fileBrowserList"));
+}
+
+// Files with these names, a byte each: rows to scroll through.
+void makeFiles(const QString &folder, const QString &pattern, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QFile f(QDir(folder).filePath(pattern.arg(i, 5, 10, QLatin1Char('0'))));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+}
+
+// A picture of one colour; a BMP, whose size depends only on its sides.
+void makePicture(const QString &path, const QColor &colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "BMP"));
+}
+
+// What a person sees in the middle of a row's picture.
+QColor shownColourOf(FileBrowser *browser, const QString &name)
+{
+    QListView *rows = rowsOf(browser);
+    const QModelIndex index = rows->model()->index(browser->entryNames().indexOf(name), 0);
+    const QRect cell = rows->visualRect(index);
+    const QImage shown = rows->viewport()->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    // The thumbnail's square is centred at the cell's top.
+    const QPoint middle(cell.center().x(), cell.top() + 6 + platform::PictureThumbnails::side / 2);
+    return shown.pixelColor(middle * ratio);
 }
 
 // Inside the window's own area, in the window's coordinates.
@@ -108,6 +156,9 @@ private Q_SLOTS:
     void init()
     {
         QDir(documents).removeRecursively();
+        QDir(home + QStringLiteral("/Pictures")).removeRecursively();
+        QDir(home + QStringLiteral("/obra")).removeRecursively();
+        FileBrowser::forgetPhotoFolder();
         window = std::make_unique<platform::PhoneWindow>();
         sendButton = new QPushButton(QStringLiteral("Enviar"), window->contentArea());
         window->show();
@@ -153,10 +204,11 @@ private Q_SLOTS:
         writeFile(documents + QStringLiteral("/Clientes/Acme/leeme.txt"), "x");
         writeFile(documents + QStringLiteral("/informe.pdf"), "viejo");
         FileBrowser *browser = openSaveCopy(makeSheet());
-        QVERIFY(browser);
+        QVERIFY(listed(browser));
         QCOMPARE(browser->entryNames(),
             (QStringList { QStringLiteral("Clientes/"), QStringLiteral("informe.pdf") }));
         QVERIFY(browser->tapEntry(QStringLiteral("Clientes/")));
+        QVERIFY(listed(browser));
         QVERIFY(browser->tapEntry(QStringLiteral("Acme/")));
         QCOMPARE(browser->directory(), documents + QStringLiteral("/Clientes/Acme"));
         browser->goUp();
@@ -187,7 +239,7 @@ private Q_SLOTS:
         QFETCH(QList<bool>, expectedReports);
         writeFile(documents + QStringLiteral("/informe.pdf"), "viejo");
         FileBrowser *browser = openSaveCopy(makeSheet());
-        QVERIFY(browser);
+        QVERIFY(listed(browser));
         QVERIFY(browser->tapEntry(QStringLiteral("informe.pdf")));
         QCOMPARE(browser->fileName(), QStringLiteral("informe.pdf"));
         QVERIFY(!browser->accept());
@@ -225,6 +277,16 @@ private Q_SLOTS:
                               << QStringLiteral("«..» no puede ser el nombre de un archivo.");
         QTest::newRow("a folder of that name") << QStringLiteral(
             "Clientes") << QStringLiteral("Ya hay una carpeta llamada «Clientes.pdf». Elige otro nombre.");
+        const QString control = QStringLiteral(
+            "El nombre no puede llevar saltos de línea, tabulaciones ni otros caracteres de control.");
+        QTest::newRow("line break") << QStringLiteral("informe\nmarzo") << control;
+        QTest::newRow("tab") << QStringLiteral("informe\tmarzo") << control;
+        QTest::newRow("escape") << QStringLiteral("informe\x1b[31m") << control;
+        QTest::newRow("line separator") << QStringLiteral("informe\u2028marzo") << control;
+        const QString tooLong = QStringLiteral("El nombre es demasiado largo: acórtalo a 255 caracteres como "
+                                               "máximo (las letras con acento cuentan doble).");
+        QTest::newRow("256 letters with the extension") << QString(252, QLatin1Char('a')) << tooLong;
+        QTest::newRow("130 letters, 256 bytes") << QString(126, QChar(0xE1)) << tooLong;
     }
     void badNamesAndFoldersSayWhy()
     {
@@ -240,6 +302,203 @@ private Q_SLOTS:
         QCOMPARE(FileBrowser::visible(window.get()), browser);
         browser->cancel();
         QTRY_COMPARE(reports, QList<bool> { false });
+    }
+
+    // Names the file system takes are saved as typed, with the extension when they have none; a
+    // leading dot starts a name, not an extension.
+    void namesAtTheLimitsAreSaved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("leading dot") << QStringLiteral(".informe") << QStringLiteral(".informe.pdf");
+        QTest::newRow("two leading dots") << QStringLiteral("..informe") << QStringLiteral("..informe.pdf");
+        QTest::newRow("its own extension")
+            << QStringLiteral(".informe.PDF") << QStringLiteral(".informe.PDF");
+        QTest::newRow("255 letters") << QString(251, QLatin1Char('a'))
+                                     << QString(251, QLatin1Char('a')) + ".pdf";
+        QTest::newRow("125 accented letters, 254 bytes")
+            << QString(125, QChar(0xE1)) << QString(125, QChar(0xE1)) + QStringLiteral(".pdf");
+    }
+    void namesAtTheLimitsAreSaved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        FileBrowser *browser = openSaveCopy(makeSheet());
+        QVERIFY(browser);
+        browser->findChild<QLineEdit *>(QStringLiteral("fileBrowserName"))->setText(name);
+        QVERIFY2(browser->accept(), qPrintable(browser->errorText()));
+        QTRY_COMPARE(reports, QList<bool> { true });
+        QCOMPARE(readAll(QDir(documents).filePath(stored)), QByteArray("%PDF-1.4 folio 7"));
+    }
+
+    // A folder is read in the background: the sheet says it is opening it and takes taps at once,
+    // and the rows of a folder left before they came never show.
+    void aFolderIsReadInTheBackground()
+    {
+        const QString big = home + QStringLiteral("/Pictures/obra");
+        const QString small = home + QStringLiteral("/Pictures/taller");
+        makeFiles(big, QStringLiteral("foto%1.jpg"), 3000);
+        makeFiles(small, QStringLiteral("placa%1.jpg"), 2);
+        auto *browser = new FileBrowser(FileBrowser::Mode::OpenMany, QStringLiteral("Elegir"));
+        QVERIFY(browser->show(
+            window.get(), [](const QStringList &) {}, false));
+
+        QVERIFY(browser->setDirectory(big));
+        QVERIFY(browser->entryNames().isEmpty());
+        QCOMPARE(
+            rowsOf(browser)->model()->index(0, 0).data().toString(), QStringLiteral("Abriendo la carpeta…"));
+        QTRY_COMPARE(browser->entryNames().size(), 3000);
+        QCOMPARE(browser->entryNames().constFirst(), QStringLiteral("foto00000.jpg"));
+        QCOMPARE(browser->entryNames().constLast(), QStringLiteral("foto02999.jpg"));
+
+        // Into the big folder and on to another before its rows come.
+        QVERIFY(browser->setDirectory(big));
+        QVERIFY(browser->setDirectory(small));
+        QVERIFY(listed(browser));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(browser->directory(), small);
+        QCOMPARE(browser->entryNames(), (QStringList { "placa00000.jpg", "placa00001.jpg" }));
+        browser->cancel();
+    }
+
+    // An opened folder shows its top row, whatever the last one was scrolled to: going in and
+    // going up, as a list and as the photo grid.
+    void anOpenedFolderShowsItsTop_data()
+    {
+        QTest::addColumn<bool>("photos");
+        QTest::newRow("list") << false;
+        QTest::newRow("photos") << true;
+    }
+    void anOpenedFolderShowsItsTop()
+    {
+        QFETCH(bool, photos);
+        const FileBrowser::Mode mode = photos ? FileBrowser::Mode::Photos : FileBrowser::Mode::OpenMany;
+        const QString folder = home + QStringLiteral("/Pictures/obra");
+        makeFiles(folder, QStringLiteral("foto%1.jpg"), 90);
+        makeFiles(folder + QStringLiteral("/mas"), QStringLiteral("placa%1.jpg"), 90);
+        auto *browser = new FileBrowser(mode, QStringLiteral("Elegir"));
+        QVERIFY(browser->show(
+            window.get(), [](const QStringList &) {}, false));
+        QVERIFY(browser->setDirectory(folder));
+        QVERIFY(listed(browser));
+        QScrollBar *scroll = rowsOf(browser)->verticalScrollBar();
+        const auto topRow = [&] { return rowsOf(browser)->indexAt(QPoint(4, 4)).data().toString(); };
+        for (const QString &step : { QStringLiteral("in"), QStringLiteral("up") }) {
+            QTRY_VERIFY(scroll->maximum() > 0);
+            scroll->setValue(scroll->maximum());
+            QVERIFY(topRow() != browser->entryNames().constFirst());
+            if (step == QLatin1String("in"))
+                QVERIFY(browser->tapEntry(QStringLiteral("mas/")));
+            else
+                browser->goUp();
+            QVERIFY(listed(browser));
+            QCoreApplication::processEvents();
+            QCOMPARE(scroll->value(), 0);
+            QCOMPARE(topRow(), browser->entryNames().constFirst());
+        }
+        browser->cancel();
+    }
+
+    // The photo picker shows the pictures themselves, drawn in the background; a file that is no
+    // picture shows a file's icon. A picture drawn once is not drawn again in the run unless the
+    // file has changed since.
+    void thePhotoPickerShowsThumbnailsKeptForTheRun_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("the same file: kept") << false;
+        QTest::newRow("changed since: drawn again") << true;
+    }
+    void thePhotoPickerShowsThumbnailsKeptForTheRun()
+    {
+        QFETCH(bool, changed);
+        const QString pictures = home + QStringLiteral("/Pictures");
+        QDir().mkpath(pictures);
+        const QString red
+            = pictures + (changed ? QStringLiteral("/caldera-nueva.bmp") : QStringLiteral("/caldera.bmp"));
+        makePicture(red, Qt::red);
+        makePicture(pictures + QStringLiteral("/tablero.bmp"), Qt::blue);
+        writeFile(pictures + QStringLiteral("/rota.jpg"), "no es una foto");
+        FileBrowser::forgetPhotoFolder();
+        const QString name = QFileInfo(red).fileName();
+
+        auto *picker = new platform::PhotoPicker(window->contentArea());
+        picker->resize(window->contentArea()->size());
+        picker->show();
+        picker->chooseFiles();
+        FileBrowser *browser = FileBrowser::visible(window.get());
+        QVERIFY(listed(browser));
+        QCOMPARE(browser->entryNames(), (QStringList { name, "rota.jpg", "tablero.bmp" }));
+        QTRY_COMPARE(shownColourOf(browser, name), QColor(Qt::red));
+        QTRY_COMPARE(shownColourOf(browser, QStringLiteral("tablero.bmp")), QColor(Qt::blue));
+        QListView *rows = rowsOf(browser);
+        QTRY_VERIFY(
+            rows->model()->index(1, 0).data(platform::FileBrowserModel::ThumbnailFailedRole).toBool());
+        browser->cancel();
+
+        // Another colour in a file of the same size; unless it is said to have changed, it is the
+        // same picture.
+        const QDateTime modified = QFileInfo(red).lastModified();
+        makePicture(red, Qt::green);
+        QFile file(red);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(changed ? modified.addSecs(60) : modified, QFileDevice::FileModificationTime));
+        file.close();
+        picker->chooseFiles();
+        browser = FileBrowser::visible(window.get());
+        QVERIFY(listed(browser));
+        QTRY_COMPARE(shownColourOf(browser, name), changed ? QColor(Qt::green) : QColor(Qt::red));
+        browser->cancel();
+        delete picker;
+    }
+
+    // The photo picker opens where pictures were last chosen in this run, while that folder is
+    // there; else in the pictures folder, else at home.
+    void thePhotoPickerOpensWherePicturesWereLastChosen_data()
+    {
+        QTest::addColumn<QString>("chosenFrom");
+        QTest::addColumn<bool>("removeChosen");
+        QTest::addColumn<bool>("withPictures");
+        QTest::addColumn<QString>("opensAt");
+        QTest::newRow("nothing chosen yet") << QString() << false << true << QStringLiteral("/Pictures");
+        QTest::newRow("no pictures folder") << QString() << false << false << QString();
+        QTest::newRow("chosen from a folder")
+            << QStringLiteral("/obra") << false << true << QStringLiteral("/obra");
+        QTest::newRow("that folder is gone")
+            << QStringLiteral("/obra") << true << true << QStringLiteral("/Pictures");
+    }
+    void thePhotoPickerOpensWherePicturesWereLastChosen()
+    {
+        QFETCH(QString, chosenFrom);
+        QFETCH(bool, removeChosen);
+        QFETCH(bool, withPictures);
+        QFETCH(QString, opensAt);
+        FileBrowser::forgetPhotoFolder();
+        if (withPictures)
+            QDir().mkpath(home + QStringLiteral("/Pictures"));
+        auto *picker = new platform::PhotoPicker(window->contentArea());
+        picker->resize(window->contentArea()->size());
+        picker->show();
+        if (!chosenFrom.isEmpty()) {
+            makePicture(home + chosenFrom + QStringLiteral("/equipo.bmp"), Qt::darkGreen);
+            picker->chooseFiles();
+            FileBrowser *browser = FileBrowser::visible(window.get());
+            QVERIFY(browser);
+            QVERIFY(browser->setDirectory(home + chosenFrom));
+            QVERIFY(listed(browser));
+            QVERIFY(browser->tapEntry(QStringLiteral("equipo.bmp")));
+            QVERIFY(browser->accept());
+            QTRY_COMPARE(picker->count(), 1);
+            if (removeChosen)
+                QVERIFY(QDir(home + chosenFrom).removeRecursively());
+        }
+        picker->chooseFiles();
+        FileBrowser *browser = FileBrowser::visible(window.get());
+        QVERIFY(browser);
+        QCOMPARE(browser->directory(), home + opensAt);
+        browser->cancel();
+        delete picker;
     }
 
     // The photo picker opens the same browser and gets every ticked picture.
@@ -258,7 +517,7 @@ private Q_SLOTS:
         picker->show();
         picker->chooseFiles();
         FileBrowser *browser = FileBrowser::visible(window.get());
-        QVERIFY(browser);
+        QVERIFY(listed(browser));
         QCOMPARE(browser->title(), QStringLiteral("Elegir fotos"));
         QCOMPARE(browser->directory(), pictures);
         QCOMPARE(browser->entryNames(),
@@ -268,7 +527,6 @@ private Q_SLOTS:
         QCOMPARE(browser->acceptTitle(), QStringLiteral("Elegir (2)"));
         QVERIFY(browser->accept());
         QTRY_COMPARE(picker->images().size(), 2);
-        QVERIFY(QDir(pictures).removeRecursively());
     }
 };
 

@@ -226,6 +226,7 @@ private Q_SLOTS:
             ++loads;
             b.registerScreen("Later", [] { return new LoggingScreen("Later", nullptr); });
             b.registerSegue("First", "ToLater", "Later");
+            return true;
         });
         std::unique_ptr<ViewController> first(lazy.instantiateInitialViewController());
         QVERIFY(first);
@@ -248,6 +249,52 @@ private Q_SLOTS:
         QVERIFY(!lazy.segue("First", "Nope"));
         delete lazy.instantiateViewController("Nope");
         QCOMPARE(loads, 1);
+    }
+
+    // When the on-demand screens cannot be registered, each step that misses one is told to the
+    // board's handler, every time, so the application can say why nothing opens; what is
+    // registered still opens, and the failed load is not tried again.
+    void aFailedOnDemandLoadIsToldAtEachMiss_data()
+    {
+        QTest::addColumn<QString>("ask");
+        QTest::newRow("screen") << "Later";
+        QTest::newRow("segue") << "segue";
+        QTest::newRow("segue of a screen") << "segueFor";
+    }
+
+    void aFailedOnDemandLoadIsToldAtEachMiss()
+    {
+        QFETCH(QString, ask);
+        Storyboard lazy;
+        lazy.registerScreen("First", [] { return new LoggingScreen("First", nullptr); });
+        lazy.registerSegue("First", "ToLater", "Later");
+        int loads = 0;
+        lazy.setOnDemand([&loads](Storyboard &) {
+            ++loads;
+            return false;
+        });
+        QStringList told;
+        lazy.setOnDemandUnavailable([&told](const QString &identifier) { told << identifier; });
+        std::unique_ptr<ViewController> first(lazy.instantiateViewController("First"));
+        QVERIFY(first);
+        QCOMPARE(lazy.segue("First", "ToLater")->destination, QStringLiteral("Later"));
+        QVERIFY(told.isEmpty());
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (ask == "Later")
+                QVERIFY(!lazy.instantiateViewController("Later"));
+            else if (ask == "segue")
+                QVERIFY(!lazy.segue("First", "ToProfile"));
+            else
+                QVERIFY(!lazy.segueFor(first.get(), "ToProfile"));
+            QCOMPARE(told.size(), attempt);
+        }
+        QCOMPARE(told.first(), ask == "Later" ? QStringLiteral("Later") : QStringLiteral("ToProfile"));
+        QCOMPARE(loads, 1);
+        QVERIFY(lazy.onDemandFailed());
+        std::unique_ptr<ViewController> again(lazy.instantiateViewController("First"));
+        QVERIFY(again);
+        QCOMPARE(told.size(), 2);
     }
 };
 

@@ -16,35 +16,13 @@ class TestSideMenu : public QObject
 {
     Q_OBJECT
 
-    SideViewController *openMenu(App &app)
-    {
-        auto *home = app.waitFor<MainViewController>();
-        if (!home)
-            return nullptr;
-        QTest::mouseClick(home->findChild<QAbstractButton *>(QStringLiteral("menuButton")), Qt::LeftButton);
-        auto *rear = qobject_cast<NavigationController *>(app.reveal->rearViewController());
-        auto *side = rear ? qobject_cast<SideViewController *>(rear->topViewController()) : nullptr;
-        if (!side || !QTest::qWaitFor([&] {
-                return side->appearanceState() == ViewController::AppearanceState::Appeared;
-            }))
-            return nullptr;
-        return side;
-    }
-
-    void tapRow(SideViewController *side, int row)
-    {
-        QListWidget *table = side->tableViewController->tableView();
-        const QRect rect = table->visualItemRect(table->item(row));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
 private Q_SLOTS:
     void init() { freshDevice(); }
 
     void menuTableIsEmbeddedWithTheSideMenuAsDelegate()
     {
         App app;
-        SideViewController *side = openMenu(app);
+        SideViewController *side = app.openMenu();
         QVERIFY(side);
         QVERIFY(side->tableViewController);
         QCOMPARE(
@@ -73,9 +51,9 @@ private Q_SLOTS:
             QTRY_VERIFY(done);
         }
         App app;
-        SideViewController *side = openMenu(app);
+        SideViewController *side = app.openMenu();
         QVERIFY(side);
-        tapRow(side, MenuTableViewController::ProfileRow);
+        tapMenuRow(side, MenuTableViewController::ProfileRow);
         if (signedIn) {
             QTRY_COMPARE(app.front()->storyboardIdentifier(), QStringLiteral("Profile"));
         } else {
@@ -101,9 +79,9 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QString, screen);
         App app;
-        SideViewController *side = openMenu(app);
+        SideViewController *side = app.openMenu();
         QVERIFY(side);
-        tapRow(side, row);
+        tapMenuRow(side, row);
         QTRY_COMPARE(app.reveal->frontViewController()->storyboardIdentifier(), screen);
         QTRY_COMPARE(app.front()->appearanceState(), ViewController::AppearanceState::Appeared);
         // The new front takes the menu button and the drag of the side menu.
@@ -116,11 +94,11 @@ private Q_SLOTS:
     void homeButtonBringsBackTheSameHomeScreen()
     {
         App app;
-        SideViewController *side = openMenu(app);
+        SideViewController *side = app.openMenu();
         QVERIFY(side);
         QPointer<MainViewController> home = app.frontAs<MainViewController>();
         home->i = 1; // state the same screen keeps
-        tapRow(side, MenuTableViewController::StatisticsRow);
+        tapMenuRow(side, MenuTableViewController::StatisticsRow);
         QTRY_COMPARE(app.front()->storyboardIdentifier(), QStringLiteral("Statistic"));
         QTRY_VERIFY(!home->isOnView());
         QCoreApplication::processEvents();
@@ -138,12 +116,12 @@ private Q_SLOTS:
     void aRowWithoutItsDelegateDoesNothing()
     {
         App app;
-        SideViewController *side = openMenu(app);
+        SideViewController *side = app.openMenu();
         QVERIFY(side);
         MenuTableViewController *table = side->tableViewController;
         table->setDelegate(nullptr);
         ViewController *before = app.reveal->frontViewController();
-        tapRow(side, MenuTableViewController::ServicesRow);
+        tapMenuRow(side, MenuTableViewController::ServicesRow);
         QCoreApplication::processEvents();
         QCOMPARE(app.reveal->frontViewController(), before);
     }

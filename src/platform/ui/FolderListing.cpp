@@ -1,0 +1,90 @@
+#include "platform/ui/FolderListing.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+void sortByName(QList<FolderEntry> &entries)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Sort keys once per name: tens of thousands of names would otherwise be compared through the
+    // collator again at every step of the sort.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        keys.emplace_back(collator.sortKey(entries.at(i).name), i);
+    std::stable_sort(
+        keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &key : keys)
+        sorted << std::move(entries[key.second]);
+    entries = std::move(sorted);
+}
+
+} // namespace
+
+QList<FolderEntry> FolderListing::read(const QString &folder, const QStringList &nameFilters)
+{
+    QList<QRegularExpression> patterns;
+    for (const QString &filter : nameFilters)
+        patterns << QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
+    const auto matches = [&patterns](const QString &name) {
+        return patterns.isEmpty()
+            || std::any_of(patterns.cbegin(), patterns.cend(),
+                [&name](const QRegularExpression &p) { return p.match(name).hasMatch(); });
+    };
+
+    QList<FolderEntry> folders;
+    QList<FolderEntry> files;
+    QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = info.fileName();
+        if (info.isDir())
+            folders << FolderEntry { name, true, 0, 0 };
+        else if (info.isFile() && matches(name))
+            files << FolderEntry { name, false, info.size(), info.lastModified().toMSecsSinceEpoch() };
+    }
+    sortByName(folders);
+    sortByName(files);
+    return folders + files;
+}
+
+void FolderListing::readInBackground(
+    const QString &folder, const QStringList &nameFilters, QObject *context, Done done)
+{
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([guard, folder, nameFilters, done = std::move(done)]() mutable {
+        QList<FolderEntry> entries = read(folder, nameFilters);
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        // Through the application object: the context may be destroyed on the GUI thread at any
+        // moment, so it is only looked at there.
+        QMetaObject::invokeMethod(
+            app,
+            [guard, done = std::move(done), entries = std::move(entries)] {
+                if (guard)
+                    done(entries);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace platform
