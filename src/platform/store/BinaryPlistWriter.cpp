@@ -142,7 +142,7 @@ private:
         return true;
     }
 
-    template<typename Map> bool map(const Map &map, int depth, quint64 *id)
+    template<typename Map> bool keyed(const Map &map, int depth, quint64 *id)
     {
         return dictionary(map.size(), depth, id, [&map](const auto &entry) {
             for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -173,9 +173,9 @@ private:
         }
         switch (type.id()) {
         case QMetaType::QVariantMap:
-            return map(value.toMap(), depth, id);
+            return keyed(value.toMap(), depth, id);
         case QMetaType::QVariantHash:
-            return map(value.toHash(), depth, id);
+            return keyed(value.toHash(), depth, id);
         case QMetaType::QVariantList:
         case QMetaType::QStringList: {
             const QVariantList list = value.toList();
