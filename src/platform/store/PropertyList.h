@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -22,6 +23,9 @@ namespace platform {
 // Decoding gives: QVariantMap, QVariantList, QString, bool, qint64, double, QByteArray, QDateTime
 // (UTC). Data that is not a complete, well-formed binary property list decodes to an error, never to
 // a partial value.
+//
+// Both take time that grows with the size of the value alone (BinaryPlistWriter writes; libplist
+// reads, once BinaryPlistCheck has accepted the data).
 class PropertyList
 {
 public:
@@ -43,6 +47,9 @@ public:
 
     static Encoded encode(const QVariant &root);
     static Decoded decode(const QByteArray &data);
+
+    // Dates count seconds from this instant: the first of 2001, UTC.
+    static const QDateTime &referenceDate();
 };
 
 } // namespace platform

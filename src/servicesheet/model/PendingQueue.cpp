@@ -3,7 +3,7 @@
 #include "platform/app/Log.h"
 #include "servicesheet/model/UploadQueue.h"
 
-#include <algorithm>
+#include <QSet>
 
 StoredQueue::Contents PendingQueue::read()
 {
@@ -28,16 +28,25 @@ bool PendingQueue::removeAt(qsizetype index)
         return false;
     }
     current.records.removeAt(index);
-    StoredQueue::write(Key, current.records);
+    StoredQueue::write(Key, current.records, nullptr, current.state);
     return true;
 }
 
-void PendingQueue::keep(const Folio_S &record)
+void PendingQueue::keep(const QList<Folio_S> &records)
 {
-    QList<Folio_S> listed = records();
-    if (std::any_of(listed.cbegin(), listed.cend(),
-            [&record](const Folio_S &r) { return UploadQueue::sameSheet(r, record); }))
-        return;
-    listed.append(record);
-    store(listed);
+    const StoredQueue::Contents current = read();
+    QList<Folio_S> listed = current.records;
+    QSet<UploadQueue::Identity> present;
+    present.reserve(listed.size());
+    for (const Folio_S &r : std::as_const(listed))
+        present.insert(UploadQueue::identity(r));
+    const qsizetype before = listed.size();
+    for (const Folio_S &record : records) {
+        if (!present.contains(UploadQueue::identity(record))) {
+            present.insert(UploadQueue::identity(record));
+            listed.append(record);
+        }
+    }
+    if (listed.size() != before)
+        StoredQueue::write(Key, listed, nullptr, current.state);
 }

@@ -20,7 +20,8 @@ public:
     // Removes the record at `index`. False, and nothing changed, when the index is out of range or
     // the stored value does not decode.
     static bool removeAt(qsizetype index);
-    // Makes sure the sheet is listed (UploadQueue::sameSheet), appending it when it is not; a
-    // stored value that does not decode is set aside first, as by every write.
-    static void keep(const Folio_S &record);
+    // Makes sure the sheets are listed (UploadQueue::sameSheet), appending those that are not, in
+    // their order; a stored value that does not decode is set aside first, as by every write. The
+    // list is read and written once, however many sheets.
+    static void keep(const QList<Folio_S> &records);
 };

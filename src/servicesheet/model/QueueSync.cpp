@@ -75,6 +75,7 @@ QueueSync::Start QueueSync::start()
     index_ = 0;
     highestFolio_ = -1;
     done_.clear();
+    refused_.clear();
     uploaded_.clear();
     Q_EMIT progress(0);
     MainQueue::async(this, [this] { next(); });
@@ -111,7 +112,7 @@ void QueueSync::delivered(const SheetDelivery::Outcome &o)
         // Sent again it would be refused again: out of the queue, so it no longer holds new sheets
         // back, and kept where the technician can still share or delete it.
         done_.append(record);
-        PendingQueue::keep(record);
+        refused_.append(record);
         result_.refused.append(QStringLiteral("%1: %2").arg(sheetName(record), o.message));
     } else if (o.sent() || o.result == SheetDelivery::Result::PdfMissing) {
         done_.append(record);
@@ -128,9 +129,12 @@ void QueueSync::delivered(const SheetDelivery::Outcome &o)
 
 void QueueSync::leaveQueue()
 {
-    // Once, at the end: the queue is one stored value, and rewriting it after every sheet would
-    // cost the whole queue per sheet. Ended early, the run leaves every sheet queued with its PDF,
-    // and the next run writes the same paths again.
+    // Once, at the end: the queue and the list are one stored value each, and rewriting them after
+    // every sheet would cost the whole queue per sheet. Ended early, the run leaves every sheet
+    // queued with its PDF, and the next run writes the same paths again. The refused sheets are in
+    // the list before they leave the queue, so that they are never in neither.
+    if (!refused_.isEmpty())
+        PendingQueue::keep(refused_);
     const int found = UploadQueue::removeSent(done_);
     if (found != done_.size())
         qCWarning(lcSheet) << done_.size() - found << "sent sheets were no longer queued";

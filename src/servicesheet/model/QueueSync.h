@@ -93,6 +93,7 @@ private:
     SheetDelivery *delivery_;
     QList<Folio_S> records_;
     QList<Folio_S> done_; // to take out of the queue: stored, or recorded with no PDF left
+    QList<Folio_S> refused_; // to keep in the pending list
     QList<Folio_S> uploaded_; // whose local PDF goes
     qsizetype index_ = 0;
     int step_ = 0;

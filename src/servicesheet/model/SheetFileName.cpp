@@ -115,15 +115,13 @@ QString SheetFileName::uniqueLocalPdfPath(const QString &fileName, QString *erro
     return folder.path() + QLatin1Char('/') + fileName + QStringLiteral(".pdf");
 }
 
-std::optional<QString> SheetFileName::ownLocalPdf(const QString &path)
+namespace {
+
+// Where path leads (links followed, "." and ".." gone) when that lies inside documents (resolved
+// already); a file that does not exist counts by where it would be.
+std::optional<QString> resolvedInside(const QString &path, const QString &documents)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || info.isRelative())
-        return std::nullopt;
-    const QString documentsPath = platform::Paths::documentsDir();
-    const QString documents = QFileInfo(documentsPath).canonicalFilePath().isEmpty()
-        ? QDir::cleanPath(QFileInfo(documentsPath).absoluteFilePath())
-        : QFileInfo(documentsPath).canonicalFilePath();
     QString resolved;
     if (info.exists()) {
         resolved = info.canonicalFilePath();
@@ -138,6 +136,42 @@ std::optional<QString> SheetFileName::ownLocalPdf(const QString &path)
     if (resolved.isEmpty() || !resolved.startsWith(documents + QLatin1Char('/')))
         return std::nullopt;
     return resolved;
+}
+
+// The same place in today's documents directory of a path written under an earlier one (the data
+// folder moved, restored or copied elsewhere): what follows the path's last folder of the
+// documents directory's name. Empty when no such folder is in the path.
+QString movedDocumentPath(const QString &path, const QString &documentsPath)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const QString folderName = QDir(documentsPath).dirName();
+    for (qsizetype i = parts.size() - 2; i >= 0; --i) {
+        if (parts.at(i) == folderName)
+            return documentsPath + QLatin1Char('/') + parts.mid(i + 1).join(QLatin1Char('/'));
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> SheetFileName::ownLocalPdf(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo(path).isRelative())
+        return std::nullopt;
+    const QString documentsPath = platform::Paths::documentsDir();
+    const QString documents = QFileInfo(documentsPath).canonicalFilePath().isEmpty()
+        ? QDir::cleanPath(QFileInfo(documentsPath).absoluteFilePath())
+        : QFileInfo(documentsPath).canonicalFilePath();
+    if (std::optional<QString> here = resolvedInside(path, documents))
+        return here;
+    // Records keep the absolute path they were saved with, and the data folder may since have
+    // moved. The file is taken from its place in today's documents only when it is there, and by
+    // where it then leads: a link or ".." out of the documents is refused all the same.
+    const QString moved = movedDocumentPath(path, documentsPath);
+    const QFileInfo movedInfo(moved);
+    if (moved.isEmpty() || !(movedInfo.exists() || movedInfo.isSymLink()))
+        return std::nullopt;
+    return resolvedInside(moved, documents);
 }
 
 bool SheetFileName::removeLocalPdf(const QString &localPath, QString *error)

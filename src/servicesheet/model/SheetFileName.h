@@ -41,7 +41,9 @@ public:
     // path made absolute and resolved (links followed, "." and ".." gone) must lie inside the
     // documents directory. Nothing for a relative path or one that leads anywhere else: a stored
     // record naming such a file is never uploaded or deleted. A file that does not exist counts by
-    // where it would be.
+    // where it would be. A path written under an earlier place of the data folder (moved, restored,
+    // or --data-dir on a copy) is taken by what follows its last "Documents" folder, when that file
+    // is in today's documents directory, and is then held to the same rule.
     static std::optional<QString> ownLocalPdf(const QString &path);
     // Deletes a sheet's local PDF once the hosted services hold it (a file already gone is no
     // error), then the folder of its own that uniqueLocalPdfPath made, if nothing else is in it.

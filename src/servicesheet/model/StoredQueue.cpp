@@ -39,7 +39,8 @@ QString StoredQueue::setAside(const QString &key, const QString &reason)
     return target;
 }
 
-bool StoredQueue::write(const QString &key, const QList<Folio_S> &records, QString *error)
+bool StoredQueue::write(
+    const QString &key, const QList<Folio_S> &records, QString *error, std::optional<State> current)
 {
     QString why;
     const QByteArray data = Folio_S::encodeArray(records, &why);
@@ -49,9 +50,11 @@ bool StoredQueue::write(const QString &key, const QList<Folio_S> &records, QStri
             *error = why;
         return false;
     }
-    const Contents current = read(key);
-    if (current.state == State::Unreadable)
-        setAside(key, current.error);
+    if (!current || *current == State::Unreadable) {
+        const Contents stored = read(key);
+        if (stored.state == State::Unreadable)
+            setAside(key, stored.error);
+    }
     UserDefaults::standard().setValue(key, data);
     return true;
 }

@@ -4,6 +4,8 @@
 #include "platform/store/UserDefaults.h"
 #include "servicesheet/model/PendingQueue.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 bool UploadQueue::isPresent()
@@ -46,7 +48,7 @@ QList<Folio_S> UploadQueue::appendOffline(const Folio_S &record, QString *error)
     queue.append(record);
     for (const Folio_S &r : queue)
         qCDebug(lcSheet) << r.Filename << r.FolioDef_S << r.Empresa_S << r.NumSerie_S;
-    if (!StoredQueue::write(Key, queue)) {
+    if (!StoredQueue::write(Key, queue, nullptr, current.state)) {
         queue.removeLast();
         if (error)
             *error = QStringLiteral("No se pudo guardar la hoja de servicio en el dispositivo: ya hay %1 "
@@ -62,13 +64,18 @@ QList<Folio_S> UploadQueue::appendOffline(const Folio_S &record, QString *error)
     if (pending.state == StoredQueue::State::Readable)
         listed = pending.records;
     listed.append(record);
-    PendingQueue::store(listed);
+    StoredQueue::write(PendingQueue::Key, listed, nullptr, pending.state);
     return queue;
 }
 
 bool UploadQueue::sameSheet(const Folio_S &a, const Folio_S &b)
 {
-    return a.Filename == b.Filename && a.FolioDef_S == b.FolioDef_S;
+    return identity(a) == identity(b);
+}
+
+UploadQueue::Identity UploadQueue::identity(const Folio_S &record)
+{
+    return { record.Filename, record.FolioDef_S };
 }
 
 int UploadQueue::removeSent(const QList<Folio_S> &records)
@@ -76,22 +83,29 @@ int UploadQueue::removeSent(const QList<Folio_S> &records)
     StoredQueue::Contents current = read();
     if (current.state != StoredQueue::State::Readable)
         return 0;
+    // One pass over the queue, whatever stays in front: how many of each sheet are to go, then the
+    // first records of each that are stored.
+    QHash<Identity, int> toGo;
+    for (const Folio_S &record : records)
+        ++toGo[identity(record)];
+    QList<Folio_S> kept;
+    kept.reserve(current.records.size());
     int found = 0;
-    for (const Folio_S &record : records) {
-        for (qsizetype i = 0; i < current.records.size(); ++i) {
-            if (sameSheet(current.records.at(i), record)) {
-                current.records.removeAt(i);
-                ++found;
-                break;
-            }
+    for (const Folio_S &record : std::as_const(current.records)) {
+        const auto it = toGo.find(identity(record));
+        if (it != toGo.end() && *it > 0) {
+            --*it;
+            ++found;
+        } else {
+            kept.append(record);
         }
     }
     if (found == 0)
         return 0;
-    if (current.records.isEmpty())
+    if (kept.isEmpty())
         StoredQueue::remove(Key);
     else
-        StoredQueue::write(Key, current.records);
+        StoredQueue::write(Key, kept, nullptr, current.state);
     return found;
 }
 

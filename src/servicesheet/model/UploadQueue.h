@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The sheets saved while offline that the synchronisation still has to write and upload: the
 // user-defaults value "OfflineDictionary". Absent when nothing waits.
@@ -37,6 +38,9 @@ public:
     // A sheet is known by its file name and folio: two sheets of one minute share a name, and a
     // folio alone can repeat across technicians' prefixes being changed.
     static bool sameSheet(const Folio_S &a, const Folio_S &b);
+    // What sameSheet compares: file name and folio.
+    using Identity = std::pair<QString, QString>;
+    static Identity identity(const Folio_S &record);
     // Takes one record of each of these sheets out of the queue as it is stored now (records saved
     // meanwhile stay), and the value with it when nothing is left. Returns how many were found; a
     // stored queue that does not decode is left alone.

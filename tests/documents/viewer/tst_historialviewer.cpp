@@ -132,7 +132,8 @@ private Q_SLOTS:
     // A pending sheet that the synchronisation set out of the upload queue (the hosted services
     // refuse it) is never stored: the pending list shows its own PDF on the device, to share. One
     // still queued waits for the synchronisation; a record naming a file outside the documents
-    // shows nothing of it.
+    // shows nothing of it. A record saved before the data folder moved finds its PDF at the same
+    // place in today's documents.
     void aSheetSetOutOfTheQueueShowsItsOwnPdf_data()
     {
         QTest::addColumn<QString>("where");
@@ -141,6 +142,7 @@ private Q_SLOTS:
         QTest::newRow("set out of the queue") << "documents" << false << true;
         QTest::newRow("still queued") << "documents" << true << false;
         QTest::newRow("outside the documents") << "outside" << false << false;
+        QTest::newRow("saved before the data folder moved") << "moved" << false << true;
     }
     void aSheetSetOutOfTheQueueShowsItsOwnPdf()
     {
@@ -149,11 +151,13 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         Folio_S sheet = pending("Acme/Norte", "SN1", "7:3:2019", "9:5");
         QTemporaryDir elsewhere;
-        sheet.URL_S = where == "documents"
-            ? platform::Paths::documentPath("hoja-rechazada/NUV_7-3-2019_9-5.pdf")
-            : elsewhere.filePath("NUV_7-3-2019_9-5.pdf");
-        QVERIFY(QDir().mkpath(QFileInfo(sheet.URL_S).absolutePath()));
-        QVERIFY(docfixture::writePdf(sheet.URL_S, "Hoja rechazada"));
+        const QString own = platform::Paths::documentPath("hoja-rechazada/NUV_7-3-2019_9-5.pdf");
+        const QString file = where == "outside" ? elsewhere.filePath("NUV_7-3-2019_9-5.pdf") : own;
+        sheet.URL_S = where == "moved"
+            ? elsewhere.filePath("antes/Documents/hoja-rechazada/NUV_7-3-2019_9-5.pdf")
+            : file;
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(docfixture::writePdf(file, "Hoja rechazada"));
         PendingQueue::store({ sheet });
         if (queued)
             platform::UserDefaults::standard().setValue(UploadQueue::Key, Folio_S::encodeArray({ sheet }));
@@ -177,8 +181,7 @@ private Q_SLOTS:
         QTest::mouseClick(viewer->EnvBtnIB, Qt::LeftButton);
         ShareSheet *share = nullptr;
         QTRY_VERIFY((share = ShareSheet::visible()) != nullptr);
-        QCOMPARE(
-            share->items(), QList<QUrl> { QUrl::fromLocalFile(QFileInfo(sheet.URL_S).canonicalFilePath()) });
+        QCOMPARE(share->items(), QList<QUrl> { QUrl::fromLocalFile(QFileInfo(file).canonicalFilePath()) });
         QVERIFY(share->pressActivity("Cancelar"));
     }
 

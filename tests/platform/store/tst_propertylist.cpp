@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QPoint>
 #include <QRandomGenerator>
 #include <QTimeZone>
@@ -342,6 +343,49 @@ private Q_SLOTS:
               R"(["Correo_S", ""], ["Otro_S", false], ["n", -3], ["big", 1099511627776], ["r", 0.5], )"
               R"(["d", {"data": "01ff"}], ["t", {"date": "2019-03-07T09:05:00"}]]}])";
         QCOMPARE(QString::fromUtf8(json), QString::fromUtf8(expected));
+    }
+
+    // Counts of 15 and more follow their marker, and references and offsets widen with the file:
+    // a standard reader takes every width we write, and so do we.
+    void plistlibReadsEveryWidth_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QVariantList counted;
+        for (int i = 0; i < 20; ++i)
+            counted.append(QVariantList { qint64(i) * 1000, QString(i, QChar(u'ñ')), QString(i, 'a') });
+        QTest::newRow("15 elements and more") << QVariant(counted);
+        QVariantList texts;
+        for (int i = 0; i < 70000; ++i)
+            texts.append(QStringLiteral("Hoja %1").arg(i));
+        QTest::newRow("two-byte references") << QVariant(texts.mid(0, 300));
+        QTest::newRow("four-byte references") << QVariant(texts);
+        QTest::newRow("four-byte offsets")
+            << QVariant(QVariantMap { { "datos", QByteArray(70000, 'x') }, { "después", true } });
+    }
+    void plistlibReadsEveryWidth()
+    {
+        QFETCH(QVariant, value);
+        const PropertyList::Encoded encoded = PropertyList::encode(value);
+        QVERIFY2(encoded.ok(), qPrintable(encoded.error));
+        QCOMPARE(PropertyList::decode(encoded.data).value, value);
+        if (!nuvtest::hasPlistlib())
+            QSKIP("python3 is not installed");
+        QString error;
+        const QByteArray json = nuvtest::readWithPlistlib(encoded.data, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVariant expected = value;
+        if (value.metaType().id() == QMetaType::QVariantMap) {
+            const QVariantMap map = value.toMap();
+            QVariantList pairs;
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                const QVariant v = it->metaType().id() == QMetaType::QByteArray
+                    ? QVariant(QVariantMap { { "data", QString::fromLatin1(it->toByteArray().toHex()) } })
+                    : *it;
+                pairs.append(QVariant(QVariantList { it.key(), v }));
+            }
+            expected = QVariantMap { { "dict", pairs } };
+        }
+        QCOMPARE(QJsonDocument::fromJson(json), QJsonDocument::fromVariant(expected));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "technician/TechnicianIdentity.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -228,6 +229,8 @@ private Q_SLOTS:
         QTest::newRow("path with ..") << "dotdot";
         QTest::newRow("link to a file elsewhere") << "link";
         QTest::newRow("link to a folder elsewhere") << "folder link";
+        QTest::newRow("documents folder elsewhere, nothing here") << "other documents";
+        QTest::newRow("documents folder elsewhere, a link here") << "other documents, link";
     }
     void aPdfOutsideTheDocumentsIsLeftAlone()
     {
@@ -252,9 +255,17 @@ private Q_SLOTS:
         } else if (how == "link") {
             sheet.URL_S = documents + "/enlace.pdf";
             QVERIFY(QFile::link(outside, sheet.URL_S));
-        } else {
+        } else if (how == "folder link") {
             QVERIFY(QFile::link(elsewhere.path(), documents + "/carpeta"));
             sheet.URL_S = documents + "/carpeta/passwd.pdf";
+        } else {
+            // Looked for in today's documents as if the data folder had moved from there.
+            target = elsewhere.filePath("Documents/passwd.pdf");
+            QVERIFY(QDir().mkpath(elsewhere.filePath("Documents")));
+            QVERIFY(QFile::rename(outside, target));
+            sheet.URL_S = target;
+            if (how.endsWith("link"))
+                QVERIFY(QFile::link(target, documents + "/passwd.pdf"));
         }
         QFile original(target);
         QVERIFY(original.open(QIODevice::ReadOnly));
@@ -280,6 +291,51 @@ private Q_SLOTS:
         // The application's own sheet went as always.
         QVERIFY(!storedPdf(mine).isEmpty());
         QVERIFY(!QFile::exists(mine.URL_S));
+    }
+
+    // A data folder moved or copied elsewhere (a new machine, --data-dir on a copy) keeps its queue:
+    // its records still name their PDFs where they were saved, and are sent with the PDFs at the
+    // same place in today's documents, which then go. Nothing at the old place is touched.
+    void aDataFolderCopiedElsewhereIsSynchronised()
+    {
+        const Folio_S older = finishedSheet("JP0003", "SN-001", "Acme S.A.", 1);
+        Folio_S newer = finishedSheet("JP0004", "SN-002", "Acme S.A.", 2);
+        QVERIFY(QFile::remove(newer.URL_S));
+        newer.URL_S = SheetFileName::uniqueLocalPdfPath(newer.Filename); // as the preview makes it
+        QVERIFY(platform::FileOps::writeFile(newer.URL_S, "%PDF-1.4 JP0004"));
+        const QList<Folio_S> sheets = queue({ older, newer });
+        QVERIFY(platform::UserDefaults::standard().synchronize());
+
+        const QString before = platform::Paths::dataDir();
+        const QString copy = before + "-copia";
+        QDir(copy).removeRecursively();
+        const QDir from(before);
+        for (QDirIterator it(before, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString file = it.next();
+            const QString relative = from.relativeFilePath(file);
+            if (relative.startsWith("hosted/"))
+                continue;
+            QVERIFY(QDir().mkpath(QFileInfo(copy + "/" + relative).absolutePath()));
+            QVERIFY(QFile::copy(file, copy + "/" + relative));
+        }
+        platform::Paths::setHostedDir(platform::Paths::hostedDir());
+        platform::Paths::setDataDir(copy);
+        platform::UserDefaults::standard().reload();
+        QCOMPARE(UploadQueue::records(), sheets); // the paths stay as they were written
+
+        QueueSync sync;
+        const QueueSync::Result result = run(sync);
+        QVERIFY2(result.allSent(), qPrintable(result.message));
+        QCOMPARE(result.sent, QStringList({ "JP0003 (Acme S.A.)", "JP0004 (Acme S.A.)" }));
+        for (const Folio_S &r : sheets) {
+            QCOMPARE(storedPdf(r), "%PDF-1.4 " + r.FolioDef_S.toUtf8());
+            QVERIFY(serviceEntry(r).isValid());
+            QVERIFY(QFile::exists(r.URL_S));
+            QVERIFY(!QFile::exists(copy + "/" + from.relativeFilePath(r.URL_S)));
+        }
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(PendingQueue::records(), sheets);
     }
 
     // A run that recorded a sheet but could not upload it moves the counter past it while it stays

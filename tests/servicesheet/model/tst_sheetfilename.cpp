@@ -1,7 +1,11 @@
 #include "NuvTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include "platform/app/FileOps.h"
 #include "platform/app/Paths.h"
 #include "servicesheet/model/SheetFileName.h"
 
@@ -93,6 +97,62 @@ private Q_SLOTS:
             QVERIFY(path.startsWith(platform::Paths::documentsDir() + "/"));
             QVERIFY(QFileInfo(QFileInfo(path).path()).isDir());
         }
+    }
+
+    // A queued record keeps the absolute path its PDF had when it was saved; the data folder may
+    // have moved since. "@old" is where it was then, "@docs" today's documents directory, where
+    // `made` is put (a PDF, or a link to a file elsewhere).
+    void aStoredPathFollowsTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<bool>("linkElsewhere");
+        QTest::addColumn<QString>("found"); // under today's documents; empty: refused
+        const QString pdf = QStringLiteral("hoja-1/NUV_7-3-2019_9-5.pdf");
+        QTest::newRow("today's documents") << "@docs/" + pdf << pdf << false << pdf;
+        QTest::newRow("data folder moved") << "@old/Documents/" + pdf << pdf << false << pdf;
+        QTest::newRow("older sheet without a folder of its own")
+            << "@old/Documents/NUV_7-3-2019_9-5.pdf"
+            << "NUV_7-3-2019_9-5.pdf" << false << "NUV_7-3-2019_9-5.pdf";
+        QTest::newRow("data folder inside a Documents folder")
+            << "/home/ana/Documents/nuvapp/Documents/" + pdf << pdf << false << pdf;
+        QTest::newRow("moved, its PDF not here")
+            << "@old/Documents/hoja-2/NUV_7-3-2019_9-5.pdf" << pdf << false << "";
+        QTest::newRow("no documents folder in the path") << "@old/" + pdf << pdf << false << "";
+        QTest::newRow("moved, .. out of the documents") << "@old/Documents/../afuera.pdf"
+                                                        << "../afuera.pdf" << false << "";
+        QTest::newRow("moved onto a link elsewhere") << "@old/Documents/enlace.pdf"
+                                                     << "enlace.pdf" << true << "";
+        QTest::newRow("relative") << "Documents/" + pdf << pdf << false << "";
+    }
+    void aStoredPathFollowsTheDataFolder()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, made);
+        QFETCH(bool, linkElsewhere);
+        QFETCH(QString, found);
+        const QString docs = platform::Paths::documentsDir();
+        QVERIFY(QDir(docs).removeRecursively() && QDir().mkpath(docs));
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("passwd.pdf");
+        QVERIFY(platform::FileOps::writeFile(outside, "%PDF-1.4 de otro"));
+        const QString target = QDir::cleanPath(docs + "/" + made);
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(
+            linkElsewhere ? QFile::link(outside, target) : platform::FileOps::writeFile(target, "%PDF-1.4"));
+
+        const QString path
+            = QString(stored).replace("@old", elsewhere.filePath("antes/nuvapp")).replace("@docs", docs);
+        const std::optional<QString> own = SheetFileName::ownLocalPdf(path);
+        if (found.isEmpty()) {
+            QCOMPARE(own, std::nullopt);
+            QVERIFY(!SheetFileName::removeLocalPdf(path));
+        } else {
+            QCOMPARE(own, QFileInfo(docs).canonicalFilePath() + "/" + found);
+            QVERIFY(SheetFileName::removeLocalPdf(path));
+            QVERIFY(!QFile::exists(*own));
+        }
+        QVERIFY(QFile::exists(outside));
     }
 
     void storagePathKeepsTheNameAsTyped()
