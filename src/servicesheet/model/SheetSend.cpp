@@ -54,7 +54,7 @@ void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, c
         // Sent again it would be refused again, and in the upload queue it would hold every new
         // sheet back: it goes where the synchronisation puts such a sheet, the pending list, with
         // its PDF, where the technician can still share it.
-        PendingQueue::keep(o.record);
+        PendingQueue::keep({ o.record });
         InProgressSheet::clear();
         end({ false,
             QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 Sigue en Envíos pendientes, donde "
