@@ -287,7 +287,7 @@ void Auth::signIn(const QString &email, const QString &password, UserCompletion 
     const QString uid = account->uid;
     offGuiThread<bool>(
         this, [hash, password] { return PasswordHash::verify(hash, password); },
-        [this, uid, completion, ctx = Context(context)](bool matches) {
+        [this, uid, hash, completion, ctx = Context(context)](bool matches) {
             if (!matches)
                 return failUser(ctx, completion, make(CloudError::WrongPassword, "wrong password"));
             // Read again: a verification applied while the hash was checked must show.
@@ -295,8 +295,11 @@ void Auth::signIn(const QString &email, const QString &password, UserCompletion 
             const std::optional<Account> fresh = accounts().byUid(uid, &e);
             if (!fresh)
                 return failUser(ctx, completion, e ? e : make(CloudError::UserNotFound, "account removed"));
+            // The session starts only while the password is still the one just checked: a change
+            // (a reset applied, cloudctl set-password) in the meantime ended every session, and
+            // the old password must not open a new one.
             QString secret;
-            if (CloudError started = accounts().startSession(fresh->uid, Clock::now(), &secret))
+            if (CloudError started = accounts().startSession(fresh->uid, Clock::now(), &secret, hash))
                 return failUser(ctx, completion, started);
             const User user(fresh->uid, fresh->email, fresh->verified);
             setSignedIn(user, secret);
