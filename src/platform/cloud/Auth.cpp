@@ -326,13 +326,46 @@ CloudError Auth::signOut()
         if (CloudError e = accounts().endSession(secret_))
             qCWarning(lcAuth).noquote() << "session not ended in the account store:" << e.message;
     }
+    forgetSignedInUser(wasSignedIn);
+    return {};
+}
+
+void Auth::forgetSignedInUser(bool wasSignedIn)
+{
     user_.reset();
     secret_.clear();
     loadedFrom_ = Paths::dataDir();
     qCInfo(lcAuth) << "signed out";
     if (wasSignedIn)
         Q_EMIT currentUserChanged();
-    return {};
+}
+
+Auth::SessionCheck Auth::checkSession()
+{
+    const std::optional<User> user = currentUser();
+    if (!user)
+        return SessionCheck::SignedOut;
+    if (auto injected = serviceCallError(false)) {
+        qCWarning(lcAuth).noquote() << "session cannot be checked:" << injected->message;
+        return SessionCheck::Unconfirmed;
+    }
+    if (Connectivity::instance().airplaneMode())
+        return SessionCheck::Offline;
+    CloudError e;
+    const bool live = accounts().isLiveSession(user->uid(), secret_, &e);
+    if (e) {
+        qCWarning(lcAuth).noquote() << "session cannot be checked:" << e.message;
+        return SessionCheck::Unconfirmed;
+    }
+    if (live)
+        return SessionCheck::Live;
+    qCWarning(lcAuth) << "session of" << user->uid() << "has ended, signed out";
+    // The secret names no session any more: forgetting it is all that is left to do.
+    QString why;
+    if (!AuthSession::clear(Paths::dataDir(), &why))
+        qCWarning(lcAuth) << "the ended session's file stays:" << why;
+    forgetSignedInUser(true);
+    return SessionCheck::Ended;
 }
 
 void Auth::reloadUser(UserCompletion completion, QObject *context)

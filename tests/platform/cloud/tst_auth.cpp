@@ -388,6 +388,57 @@ private Q_SLOTS:
             QVERIFY(o->user->isEmailVerified());
     }
 
+    // A running application asks the account store before a write: a session ended there (a new
+    // password set with cloudctl, the reset mail applied, a sign-out of that session) signs the
+    // device out at once; in airplane mode, or when the store cannot answer, nothing changes.
+    void checkSessionFollowsTheAccountStore_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<bool>("signedIn");
+        using S = Auth::SessionCheck;
+        QTest::newRow("live") << "" << false << int(S::Live) << true;
+        QTest::newRow("new password set with cloudctl") << "cloudctl" << false << int(S::Ended) << false;
+        QTest::newRow("session ended in the store") << "store" << false << int(S::Ended) << false;
+        QTest::newRow("ended, in airplane mode") << "cloudctl" << true << int(S::Offline) << true;
+        QTest::newRow("store cannot answer") << "unanswered" << false << int(S::Unconfirmed) << true;
+        QTest::newRow("nobody signed in") << "sign-out" << false << int(S::SignedOut) << false;
+    }
+
+    void checkSessionFollowsTheAccountStore()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, offline);
+        QFETCH(int, found);
+        QFETCH(bool, signedIn);
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        const QString secret = sessionFile().value(QStringLiteral("secret")).toString();
+        if (ending == QLatin1String("cloudctl")) {
+            const auto run = nuvtest::cloudctl(
+                { QStringLiteral("--hosted-dir"), Paths::hostedDir(), QStringLiteral("set-password"), email },
+                "nueva-clave\n");
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+        } else if (ending == QLatin1String("store")) {
+            QVERIFY(!AccountStore(Paths::hostedDir()).endSession(secret));
+        } else if (ending == QLatin1String("unanswered")) {
+            Auth::seam().failNext(CloudError::make(CloudError::Unavailable, QStringLiteral("injected")));
+        } else if (ending == QLatin1String("sign-out")) {
+            QVERIFY(!Auth::auth().signOut());
+        }
+        Connectivity::instance().setAirplaneMode(offline);
+        QSignalSpy changed(&Auth::auth(), &Auth::currentUserChanged);
+
+        QCOMPARE(int(Auth::auth().checkSession()), found);
+        QCOMPARE(Auth::auth().currentUser().has_value(), signedIn);
+        QCOMPARE(QFileInfo::exists(AuthSession::filePath(Paths::dataDir())), signedIn);
+        QCOMPARE(changed.count(), found == int(Auth::SessionCheck::Ended) ? 1 : 0);
+        // The next start believes the file only while the store still has the session.
+        const bool liveInStore = ending.isEmpty() || ending == QLatin1String("unanswered");
+        QCOMPARE(Auth().currentUser().has_value(), liveInStore);
+    }
+
     void passwordResetRefusals_data()
     {
         QTest::addColumn<QString>("address");
