@@ -167,7 +167,11 @@ int Application::refuseStart(int argc, char **argv, const QString &title, const 
     QApplication qapp(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("NuvApp"));
     Localization::install();
-    QMessageBox box(QMessageBox::Critical, title, message);
+    // The title stands in the box too: a window's own title is not always shown.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("NuvApp"),
+        QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
+    box.setTextFormat(Qt::RichText);
+    box.setInformativeText(message);
     box.addButton(QStringLiteral("Cerrar"), QMessageBox::AcceptRole);
     if (!qEnvironmentVariableIsEmpty("NUVAPP_QUIT_AFTER_FIRST_FRAME")) {
         QTimer::singleShot(0, &box, [&box] {
