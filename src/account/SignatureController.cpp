@@ -123,8 +123,9 @@ void SignatureController::clearSignature()
 void SignatureController::imagen()
 {
     // The signature is the technician's: under a session that has ended, neither the device's
-    // copy nor the record is written.
-    if (!confirmLiveSession(this))
+    // copy nor the record is written, and once signed out no copy is left for whoever signs in
+    // next (the pad is only reached signed in).
+    if (!confirmLiveSession(this, true))
         return;
     const QString path = TechnicianIdentity::signatureFilePath();
     // One drawing serves the file and the record, so both hold the same signature.

@@ -358,6 +358,13 @@ private Q_SLOTS:
         QVERIFY(signatureFile().isEmpty());
         QCOMPARE(recordFirma(), storedText);
         QCOMPARE(profile->presentedViewController(), pad);
+
+        // Saved again, signed out now: still nothing for the next technician to find.
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Entendido")));
+        press(pad->SaveButton);
+        QTRY_COMPARE(shelltest::alertSummary(), sessionEndedAlert);
+        QVERIFY(signatureFile().isEmpty());
+        QCOMPARE(presentIdentityKeys(), QStringList());
     }
 
     void offlineSaveKeepsTheRecordWriteWaiting()
