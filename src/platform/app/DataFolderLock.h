@@ -31,14 +31,10 @@ public:
     DataFolderLock &operator=(const DataFolderLock &) = delete;
 
     static QString fileName() { return QStringLiteral("nuvapp.lock"); }
-    QString filePath() const { return path_; }
 
     // Takes the lock without waiting. Writes nothing unless it is taken: then the file names this
     // process, for the message a second start shows.
     State take();
-    State state() const { return state_; }
-    // The process that holds the folder, as its lock file names it (HeldElsewhere); 0 when unknown.
-    qint64 holder() const { return holder_; }
     // Why the lock could not be taken (Unsupported, Failed), in English, for the log.
     QString errorString() const { return error_; }
 
@@ -52,7 +48,7 @@ private:
     QString path_;
     int fd_ = -1;
     State state_ = State::Unlocked;
-    qint64 holder_ = 0;
+    qint64 holder_ = 0; // the process a held lock file names; 0 when unknown
     QString error_;
 };
 
