@@ -2,6 +2,7 @@
 #include "account/AccountScreens.h"
 
 #include "account/LoggedInViewController.h"
+#include "common/ConfirmLiveSession.h"
 #include "common/SignaturePadScreen.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Device.h"
@@ -121,6 +122,11 @@ void SignatureController::clearSignature()
 
 void SignatureController::imagen()
 {
+    // The signature is the technician's: under a session that has ended, neither the device's
+    // copy nor the record is written, and once signed out no copy is left for whoever signs in
+    // next (the pad is only reached signed in).
+    if (!confirmLiveSession(this, true))
+        return;
     const QString path = TechnicianIdentity::signatureFilePath();
     // One drawing serves the file and the record, so both hold the same signature.
     const QByteArray png = SignatureText::pngData(platform::renderedImage(signatureView));

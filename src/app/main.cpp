@@ -1,4 +1,5 @@
 #include "platform/app/Connectivity.h"
+#include "platform/app/DataFolderLock.h"
 #include "platform/app/KeystrokeLogging.h"
 #include "platform/app/Paths.h"
 #include "platform/cloud/CloudApp.h"
@@ -18,8 +19,8 @@
 #include <cstring>
 
 // Process entry: reads the options that choose where data lives and whether the device starts
-// offline, makes sure those folders can keep the technician's data, then hands control to the
-// application object with AppDelegate.
+// offline, makes sure those folders can keep the technician's data and that no other start is using
+// the data folder, then hands control to the application object with AppDelegate.
 int main(int argc, char **argv)
 {
     // Before anything can log or create a file.
@@ -56,6 +57,24 @@ int main(int argc, char **argv)
     if (!refused.isEmpty()) {
         std::fprintf(stderr, "nuvapp: %s\n", refused.toLocal8Bit().constData());
         return 1;
+    }
+    // Taken once the folder itself is accepted, and held until the process ends. A start that
+    // finds it held leaves before it writes anything there.
+    platform::DataFolderLock lock(platform::Paths::dataDir());
+    switch (lock.take()) {
+    case platform::DataFolderLock::State::Held:
+    case platform::DataFolderLock::State::Unlocked:
+        break;
+    case platform::DataFolderLock::State::Unsupported:
+        std::fprintf(stderr, "nuvapp: %s; a second start on this data folder cannot be refused\n",
+            lock.errorString().toLocal8Bit().constData());
+        break;
+    case platform::DataFolderLock::State::HeldElsewhere:
+    case platform::DataFolderLock::State::Failed:
+        std::fprintf(stderr, "nuvapp: %s\n", lock.refusalMessage().toLocal8Bit().constData());
+        if (!lock.errorString().isEmpty())
+            std::fprintf(stderr, "nuvapp: %s\n", lock.errorString().toLocal8Bit().constData());
+        return platform::Application::refuseStart(argc, argv, lock.refusalTitle(), lock.refusalMessage());
     }
 
     registerLaunchScreens(platform::Storyboard::main(), loadFeatureLibrary);

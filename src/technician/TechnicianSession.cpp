@@ -89,6 +89,20 @@ CloudError TechnicianSession::logOut()
         qCWarning(lcAuth) << "sign-out failed:" << signOut.message;
         return signOut;
     }
+    clearSignedOutDevice();
+    return CloudError::none();
+}
+
+Auth::SessionCheck TechnicianSession::confirmLive()
+{
+    const Auth::SessionCheck check = Auth::auth().checkSession();
+    if (check == Auth::SessionCheck::Ended)
+        clearSignedOutDevice();
+    return check;
+}
+
+void TechnicianSession::clearSignedOutDevice()
+{
     end();
     TechnicianIdentity::removeIdentityKeys();
 
@@ -104,7 +118,6 @@ CloudError TechnicianSession::logOut()
     }
     TechnicianIdentity::removeFirmaUrl();
     platform::UserDefaults::standard().synchronize();
-    return CloudError::none();
 }
 
 bool TechnicianSession::isLive() const

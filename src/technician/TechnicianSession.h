@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudError.h"
 #include "platform/cloud/Database.h"
 
@@ -29,6 +30,12 @@ public:
     // deleted is only logged: without "FirmaURL" nothing shows or uses it, and the next
     // technician's profile restores their own over it).
     static platform::cloud::CloudError logOut();
+
+    // Before a write the technician starts: whether the signed-in session is still live
+    // (Auth::checkSession). A session that has ended is logged out here as logOut() does, the
+    // device signed out and the technician's identity cleared; the upload queue, the pending list
+    // and the sheet in progress stay for whoever signs in next.
+    static platform::cloud::Auth::SessionCheck confirmLive();
 
     QString uid() const { return uid_; }
 
@@ -72,6 +79,8 @@ private:
     void applyPrefix(const QString &value);
     void applyFirma(const platform::cloud::DataSnapshot &snapshot);
     void stopObserving();
+    // What a log-out leaves once the device is signed out: no session, no identity, no signature.
+    static void clearSignedOutDevice();
 
     QString uid_;
     platform::cloud::DatabaseReference record_;

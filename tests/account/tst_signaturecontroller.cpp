@@ -337,6 +337,36 @@ private Q_SLOTS:
         QCOMPARE(UserDefaults::standard().contains(QStringLiteral("FirmaURL")), save);
     }
 
+    // Every session of the technician ended while the pad was open (a new password set by the
+    // administrator): the save writes nothing to the record, signs the device out as a log-out
+    // does and says so; the pad stays.
+    void anEndedSessionSavesNothing()
+    {
+        const QString storedText = SignatureText::fromImage(drawing(22));
+        QVERIFY(put(QStringLiteral("Users/") + uid + QStringLiteral("/Firma"), storedText));
+        SignatureController *pad = openPad();
+        QVERIFY(pad);
+        QTRY_VERIFY(pad->signatureView->isVisible());
+        draw(pad->signatureView, -20);
+        QVERIFY(endSessions(QStringLiteral("ana.soto@taller.mx")));
+
+        press(pad->SaveButton);
+        QTRY_COMPARE(shelltest::alertSummary(), sessionEndedAlert);
+        settle();
+        QVERIFY(!Auth::auth().currentUser());
+        QCOMPARE(presentIdentityKeys(), QStringList());
+        QVERIFY(signatureFile().isEmpty());
+        QCOMPARE(recordFirma(), storedText);
+        QCOMPARE(profile->presentedViewController(), pad);
+
+        // Saved again, signed out now: still nothing for the next technician to find.
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Entendido")));
+        press(pad->SaveButton);
+        QTRY_COMPARE(shelltest::alertSummary(), sessionEndedAlert);
+        QVERIFY(signatureFile().isEmpty());
+        QCOMPARE(presentIdentityKeys(), QStringList());
+    }
+
     void offlineSaveKeepsTheRecordWriteWaiting()
     {
         SignatureController *pad = openPad();

@@ -3,6 +3,7 @@
 // The technician's account for the profile and signature tests: an account signed in on this
 // device, its user record in the hosted database, and ways to read what the device keeps.
 
+#include "CloudCtlRunner.h"
 #include "ShellScreens.h"
 
 #include "account/AccountScreens.h"
@@ -82,6 +83,20 @@ inline QString signIn(const QString &email, const QString &password = QStringLit
         return {};
     return uid;
 }
+
+// An administrator sets a new password with cloudctl, as applying a reset mail does: every session
+// of the account ends, this device's too, while the application runs.
+inline bool endSessions(const QString &email)
+{
+    const nuvtest::CloudCtlRun run = nuvtest::cloudctl(
+        { QStringLiteral("--hosted-dir"), Paths::hostedDir(), QStringLiteral("set-password"), email },
+        "otra-clave-9\n");
+    return run.exitCode == 0;
+}
+
+// What the technician is told when a write finds the session ended.
+inline const QString sessionEndedAlert
+    = QStringLiteral("Tu sesión terminó|Vuelve a iniciar sesión para continuar.|problem|Entendido");
 
 // Writes value at path and waits for the hosted database to take it.
 inline bool put(const QString &path, const QVariant &value)

@@ -1,6 +1,7 @@
 #include "documents/qrregistry/QrRegisterViewController.h"
 
 #include "common/ApplyCardShadow.h"
+#include "common/ConfirmLiveSession.h"
 #include "common/ScreenStyle.h"
 #include "common/ShowAlert.h"
 #include "common/dropdown/DropDownScroll.h"
@@ -335,6 +336,8 @@ void QrRegisterViewController::decide(
 
 void QrRegisterViewController::write(const QString &empresa, const QString &serial)
 {
+    if (!confirmLiveSession(this))
+        return;
     const QVariantMap update = QrLink::registration(QrReaded, empresa, serial);
     if (update.isEmpty()) {
         showAlert(this, QStringLiteral("No se pudo registrar"),

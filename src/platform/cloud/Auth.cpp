@@ -287,7 +287,7 @@ void Auth::signIn(const QString &email, const QString &password, UserCompletion 
     const QString uid = account->uid;
     offGuiThread<bool>(
         this, [hash, password] { return PasswordHash::verify(hash, password); },
-        [this, uid, completion, ctx = Context(context)](bool matches) {
+        [this, uid, hash, completion, ctx = Context(context)](bool matches) {
             if (!matches)
                 return failUser(ctx, completion, make(CloudError::WrongPassword, "wrong password"));
             // Read again: a verification applied while the hash was checked must show.
@@ -295,8 +295,11 @@ void Auth::signIn(const QString &email, const QString &password, UserCompletion 
             const std::optional<Account> fresh = accounts().byUid(uid, &e);
             if (!fresh)
                 return failUser(ctx, completion, e ? e : make(CloudError::UserNotFound, "account removed"));
+            // The session starts only while the password is still the one just checked: a change
+            // (a reset applied, cloudctl set-password) in the meantime ended every session, and
+            // the old password must not open a new one.
             QString secret;
-            if (CloudError started = accounts().startSession(fresh->uid, Clock::now(), &secret))
+            if (CloudError started = accounts().startSession(fresh->uid, Clock::now(), &secret, hash))
                 return failUser(ctx, completion, started);
             const User user(fresh->uid, fresh->email, fresh->verified);
             setSignedIn(user, secret);
@@ -323,13 +326,46 @@ CloudError Auth::signOut()
         if (CloudError e = accounts().endSession(secret_))
             qCWarning(lcAuth).noquote() << "session not ended in the account store:" << e.message;
     }
+    forgetSignedInUser(wasSignedIn);
+    return {};
+}
+
+void Auth::forgetSignedInUser(bool wasSignedIn)
+{
     user_.reset();
     secret_.clear();
     loadedFrom_ = Paths::dataDir();
     qCInfo(lcAuth) << "signed out";
     if (wasSignedIn)
         Q_EMIT currentUserChanged();
-    return {};
+}
+
+Auth::SessionCheck Auth::checkSession()
+{
+    const std::optional<User> user = currentUser();
+    if (!user)
+        return SessionCheck::SignedOut;
+    if (auto injected = serviceCallError(false)) {
+        qCWarning(lcAuth).noquote() << "session cannot be checked:" << injected->message;
+        return SessionCheck::Unconfirmed;
+    }
+    if (Connectivity::instance().airplaneMode())
+        return SessionCheck::Offline;
+    CloudError e;
+    const bool live = accounts().isLiveSession(user->uid(), secret_, &e);
+    if (e) {
+        qCWarning(lcAuth).noquote() << "session cannot be checked:" << e.message;
+        return SessionCheck::Unconfirmed;
+    }
+    if (live)
+        return SessionCheck::Live;
+    qCWarning(lcAuth) << "session of" << user->uid() << "has ended, signed out";
+    // The secret names no session any more: forgetting it is all that is left to do.
+    QString why;
+    if (!AuthSession::clear(Paths::dataDir(), &why))
+        qCWarning(lcAuth) << "the ended session's file stays:" << why;
+    forgetSignedInUser(true);
+    return SessionCheck::Ended;
 }
 
 void Auth::reloadUser(UserCompletion completion, QObject *context)

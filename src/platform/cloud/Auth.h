@@ -45,6 +45,22 @@ public:
     // that holds in airplane mode too. The user's address and verified flag are the account's.
     std::optional<User> currentUser() const;
 
+    // What checkSession() found.
+    enum class SessionCheck {
+        Live, // the account store still has the session
+        SignedOut, // nobody is signed in on this device
+        Ended, // the session has ended: the device has just been signed out
+        Offline, // airplane mode: the service cannot be asked; nothing changed
+        Unconfirmed, // the account store could not answer; nothing changed
+    };
+    // Asks the account store whether the session this device keeps is still live, as currentUser()
+    // only does when it is first asked. An administrator's password change or an applied reset
+    // mail ends every session of the account while the application runs; a write the technician
+    // starts asks here first. An ended session signs the device out (the session file goes,
+    // currentUserChanged is emitted), even when its file cannot be removed: the next start does
+    // not believe it either.
+    SessionCheck checkSession();
+
     // Creates the account and signs it in. InvalidEmail, WeakPassword (under 6 characters),
     // EmailAlreadyInUse.
     void createUser(
@@ -63,6 +79,8 @@ public:
     void sendPasswordReset(const QString &email, ErrorCompletion completion, QObject *context = nullptr);
 
     // Test seam: fail the next call, hold completions, count calls (every call but currentUser).
+    // checkSession() counts only when someone is signed in; a failure given to it leaves the
+    // session unconfirmed.
     static Seam &seam();
     // Clears the seam, closes the backend files and makes the shared instance read its session again.
     static void resetForTests();
@@ -92,6 +110,8 @@ private:
     // Keeps the session for the next start; a different session held before is ended.
     void setSignedIn(const User &user, const QString &secret);
     void forgetCachedSession();
+    // The device is signed out from now on; currentUserChanged when someone was signed in.
+    void forgetSignedInUser(bool wasSignedIn);
     // The user of the session kept in the data directory, when the account store confirms it.
     static std::optional<User> believedUser(const QString &dataDir, QString *secret);
 

@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -160,6 +160,27 @@ int Application::run(
     app.setWindow(nullptr);
     app.setDelegate(nullptr);
     return code;
+}
+
+int Application::refuseStart(int argc, char **argv, const QString &title, const QString &message)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("NuvApp"));
+    Localization::install();
+    // The title stands in the box too: a window's own title is not always shown.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("NuvApp"),
+        QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
+    box.setTextFormat(Qt::RichText);
+    box.setInformativeText(message);
+    box.addButton(QStringLiteral("Cerrar"), QMessageBox::AcceptRole);
+    if (!qEnvironmentVariableIsEmpty("NUVAPP_QUIT_AFTER_FIRST_FRAME")) {
+        QTimer::singleShot(0, &box, [&box] {
+            box.repaint();
+            box.accept();
+        });
+    }
+    box.exec();
+    return 1;
 }
 
 } // namespace platform

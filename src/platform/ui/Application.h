@@ -38,6 +38,10 @@ public:
     static int run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate);
     static int run(int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate,
         const Storyboard &mainStoryboard);
+    // A start that may not go on: shows the person why, in the platform's own message box, and
+    // returns the exit code (1) once it is closed. Nothing of the application is made. With
+    // NUVAPP_QUIT_AFTER_FIRST_FRAME set it closes right after it has been drawn.
+    static int refuseStart(int argc, char **argv, const QString &title, const QString &message);
 
 private:
     Application();

@@ -1,5 +1,6 @@
 #include "servicesheet/preview/WebViewController.h"
 
+#include "common/ConfirmLiveSession.h"
 #include "common/ScreenStyle.h"
 #include "common/ShowAlert.h"
 #include "platform/app/Clock.h"
@@ -498,6 +499,12 @@ void WebViewController::shareOrQueue(const QVariant &connected)
             abandonSend();
             return;
         }
+        // Asked before the client gets the PDF and again before anything is written: the sheet
+        // stays in progress, with its PDF, for the technician who signs in again.
+        if (!confirmLiveSession(this, true)) {
+            sending_ = false;
+            return;
+        }
         const QStringList excluded { platform::ShareSheet::activityAddToReadingList,
             platform::ShareSheet::activityAssignToContact, platform::ShareSheet::activitySaveToCameraRoll };
         // The share may end after this screen is gone (the screens can close behind an open save
@@ -545,6 +552,10 @@ void WebViewController::shareCompleted(bool completed)
     if (!completed) {
         // Nothing was shared: nothing is sent and the technician may try again.
         abandonSend();
+        return;
+    }
+    if (!confirmLiveSession(this, true)) {
+        sending_ = false;
         return;
     }
     enviarBtn->setEnabled(false);

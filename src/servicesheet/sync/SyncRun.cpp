@@ -1,5 +1,6 @@
 #include "servicesheet/sync/SyncRun.h"
 
+#include "common/ConfirmLiveSession.h"
 #include "common/ShowAlert.h"
 #include "platform/app/Clock.h"
 #include "platform/cloud/Database.h"
@@ -150,6 +151,9 @@ void SyncRun::onConnection(const platform::cloud::DataSnapshot &snapshot)
 void SyncRun::run()
 {
     if (isRunning())
+        return;
+    // Nothing of the queue is sent under a session that has ended since the prompt was shown.
+    if (!confirmLiveSession(home_))
         return;
     if (!sync_) {
         sync_ = new QueueSync(nullptr, this);

@@ -1,5 +1,6 @@
 #include "NuvTest.h"
 
+#include "AccountFixture.h"
 #include "QrLabelImage.h"
 #include "ScreenStage.h"
 
@@ -270,6 +271,10 @@ private Q_SLOTS:
                                      << "fails"
                                      << "No se pudo registrar|La etiqueta no se guardó. Intenta de nuevo más "
                                         "tarde.|ExMark1xy|Ok";
+        // Every session of the technician ended while the screen was open (a new password set by
+        // the administrator): the device is signed out and nothing is written.
+        QTest::newRow("session ended") << "88"
+                                       << "ended" << accounttest::sessionEndedAlert;
     }
     void registrationRefusals()
     {
@@ -292,16 +297,21 @@ private Q_SLOTS:
         r.choose(screen, QStringLiteral("A.B"), serial);
         if (case_ == QLatin1String("offline"))
             platform::Connectivity::instance().setAirplaneMode(true);
+        if (case_ == QLatin1String("ended")) {
+            QVERIFY(!accounttest::signIn(QStringLiteral("ana@taller.mx")).isEmpty());
+            QVERIFY(accounttest::endSessions(QStringLiteral("ana@taller.mx")));
+        }
         QTest::mouseClick(screen->AsociarBtn, Qt::LeftButton);
         if (shown.isEmpty()) {
             QTRY_COMPARE(screen->decisions, 1);
             QCOMPARE(alertSummary(), QString());
             return;
         }
-        if (case_ == QLatin1String("fails")) {
+        if (case_ == QLatin1String("fails") || case_ == QLatin1String("ended")) {
             QTRY_VERIFY(alertSummary().startsWith(QStringLiteral("Asociar Qr|")));
-            platform::cloud::Database::seam().failNext(platform::cloud::CloudError::make(
-                platform::cloud::CloudError::WriteFailed, QStringLiteral("caída")));
+            if (case_ == QLatin1String("fails"))
+                platform::cloud::Database::seam().failNext(platform::cloud::CloudError::make(
+                    platform::cloud::CloudError::WriteFailed, QStringLiteral("caída")));
             platform::AlertView::visible()->pressButton(QStringLiteral("Sí"));
         }
         QTRY_COMPARE(alertSummary(), shown);
@@ -309,6 +319,10 @@ private Q_SLOTS:
         platform::Connectivity::instance().setAirplaneMode(false);
         QCOMPARE(readValue(QStringLiteral("/Servicio/A:B/Equipos/88/QR")), QVariant());
         QCOMPARE(readValue(QStringLiteral("/QRDatabase/EQ-77/SerialNum")).toString(), QStringLiteral("77"));
+        if (case_ == QLatin1String("ended")) {
+            QCOMPARE(readValue(QStringLiteral("/QRDatabase/EQ-NEW")), QVariant());
+            QVERIFY(!platform::cloud::Auth::auth().currentUser());
+        }
     }
     // A lookup that leads nowhere is told in the app's alert, and the scanner reads again: the
     // next label is looked up as usual.

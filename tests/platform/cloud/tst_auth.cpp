@@ -9,6 +9,7 @@
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/backend/AccountStore.h"
 #include "platform/cloud/backend/Outbox.h"
+#include "platform/cloud/backend/PasswordHash.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -62,6 +64,16 @@ QList<OutboxMail> outboxMails()
 {
     AccountStore accounts(Paths::hostedDir());
     return Outbox(accounts).list();
+}
+
+// How many sessions of the account the store keeps.
+int sessionsOf(const QString &uid)
+{
+    AccountStore accounts(Paths::hostedDir());
+    QSqlQuery q(accounts.database());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE uid = ?"));
+    q.addBindValue(uid);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
 }
 
 } // namespace
@@ -336,6 +348,95 @@ private Q_SLOTS:
         QTRY_VERIFY(fresh->done);
         QCOMPARE(fresh->error.code, int(CloudError::None));
         QCOMPARE(fresh->user->uid(), made->user->uid());
+    }
+
+    // The account changes while a sign-in checks the password it read: what was applied in the
+    // meantime counts. A new password ended every session, and the old one opens no new session.
+    void aChangeWhileThePasswordIsCheckedCounts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("code");
+        QTest::newRow("new password set") << "password" << int(CloudError::WrongPassword);
+        QTest::newRow("address verified") << "verified" << int(CloudError::None);
+    }
+
+    void aChangeWhileThePasswordIsCheckedCounts()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, code);
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        const QString uid = made->user->uid();
+        QVERIFY(!Auth::auth().signOut());
+
+        auto o = signIn(email, password);
+        // The account has been read and its hash handed to the check; the answer comes through the
+        // event loop, so this change lands while the password is being checked.
+        AccountStore accounts(Paths::hostedDir());
+        if (change == QLatin1String("password"))
+            QVERIFY(
+                !accounts.setPasswordHash(uid, PasswordHash::make(QStringLiteral("nueva-clave"), { 1, 8 })));
+        else
+            QVERIFY(!accounts.setVerified(uid, true));
+        QTRY_VERIFY(o->done);
+        QCOMPARE(o->error.code, code);
+        const bool signedIn = code == int(CloudError::None);
+        QCOMPARE(Auth::auth().currentUser().has_value(), signedIn);
+        QCOMPARE(QFileInfo::exists(AuthSession::filePath(Paths::dataDir())), signedIn);
+        QCOMPARE(sessionsOf(uid), signedIn ? 1 : 0);
+        if (signedIn)
+            QVERIFY(o->user->isEmailVerified());
+    }
+
+    // A running application asks the account store before a write: a session ended there (a new
+    // password set with cloudctl, the reset mail applied, a sign-out of that session) signs the
+    // device out at once; in airplane mode, or when the store cannot answer, nothing changes.
+    void checkSessionFollowsTheAccountStore_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<bool>("signedIn");
+        using S = Auth::SessionCheck;
+        QTest::newRow("live") << "" << false << int(S::Live) << true;
+        QTest::newRow("new password set with cloudctl") << "cloudctl" << false << int(S::Ended) << false;
+        QTest::newRow("session ended in the store") << "store" << false << int(S::Ended) << false;
+        QTest::newRow("ended, in airplane mode") << "cloudctl" << true << int(S::Offline) << true;
+        QTest::newRow("store cannot answer") << "unanswered" << false << int(S::Unconfirmed) << true;
+        QTest::newRow("nobody signed in") << "sign-out" << false << int(S::SignedOut) << false;
+    }
+
+    void checkSessionFollowsTheAccountStore()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, offline);
+        QFETCH(int, found);
+        QFETCH(bool, signedIn);
+        auto made = create(email, password);
+        QTRY_VERIFY(made->done);
+        const QString secret = sessionFile().value(QStringLiteral("secret")).toString();
+        if (ending == QLatin1String("cloudctl")) {
+            const auto run = nuvtest::cloudctl(
+                { QStringLiteral("--hosted-dir"), Paths::hostedDir(), QStringLiteral("set-password"), email },
+                "nueva-clave\n");
+            QVERIFY2(run.exitCode == 0, run.err.constData());
+        } else if (ending == QLatin1String("store")) {
+            QVERIFY(!AccountStore(Paths::hostedDir()).endSession(secret));
+        } else if (ending == QLatin1String("unanswered")) {
+            Auth::seam().failNext(CloudError::make(CloudError::Unavailable, QStringLiteral("injected")));
+        } else if (ending == QLatin1String("sign-out")) {
+            QVERIFY(!Auth::auth().signOut());
+        }
+        Connectivity::instance().setAirplaneMode(offline);
+        QSignalSpy changed(&Auth::auth(), &Auth::currentUserChanged);
+
+        QCOMPARE(int(Auth::auth().checkSession()), found);
+        QCOMPARE(Auth::auth().currentUser().has_value(), signedIn);
+        QCOMPARE(QFileInfo::exists(AuthSession::filePath(Paths::dataDir())), signedIn);
+        QCOMPARE(changed.count(), found == int(Auth::SessionCheck::Ended) ? 1 : 0);
+        // The next start believes the file only while the store still has the session.
+        const bool liveInStore = ending.isEmpty() || ending == QLatin1String("unanswered");
+        QCOMPARE(Auth().currentUser().has_value(), liveInStore);
     }
 
     void passwordResetRefusals_data()

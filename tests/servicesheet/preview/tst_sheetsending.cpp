@@ -425,6 +425,57 @@ private Q_SLOTS:
         QFile::remove(copy);
     }
 
+    // Every session of the technician ended while the preview was open (a new password set by the
+    // administrator): nothing is written, the device is signed out and the technician told, before
+    // the client gets the PDF or after the share; the sheet in progress and its PDF stay for the
+    // next sign-in. Offline nothing can be asked, and the sheet is kept on the device as always.
+    void anEndedSessionSendsNothing_data()
+    {
+        QTest::addColumn<QString>("ended");
+        QTest::newRow("before the send") << "before";
+        QTest::newRow("under the share sheet") << "sharing";
+        QTest::newRow("offline") << "offline";
+    }
+
+    void anEndedSessionSendsNothing()
+    {
+        QFETCH(QString, ended);
+        QVERIFY(openBuilt());
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-3.pdf"));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+        const QString email = QStringLiteral("juan.perez@taller.mx");
+        if (ended != QLatin1String("sharing"))
+            QVERIFY(endSessions(email));
+        Connectivity::instance().setAirplaneMode(ended == QLatin1String("offline"));
+
+        pressEnviar();
+        if (ended == QLatin1String("offline")) {
+            QTRY_VERIFY(shelltest::alertSummary().startsWith(QStringLiteral("Sin internet|")));
+            QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Ok")));
+            QVERIFY(backHome());
+            QCOMPARE(UploadQueue::records().size(), 1);
+            QCOMPARE(UploadQueue::records().last().URL_S, pdfPath);
+            QVERIFY(QFileInfo::exists(pdfPath));
+            return;
+        }
+        if (ended == QLatin1String("sharing")) {
+            QTRY_VERIFY(ShareSheet::visible());
+            QVERIFY(endSessions(email));
+            QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+        }
+        QTRY_COMPARE(shelltest::alertSummary(), sessionEndedAlert);
+        QVERIFY(!ShareSheet::visible());
+        QVERIFY(!Auth::auth().currentUser());
+        QCOMPARE(presentIdentityKeys(), QStringList());
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Entendido")));
+        settle();
+        verifyNothingSent();
+        QVERIFY(!screen->isSending());
+        QFile::remove(copy);
+    }
+
     // Offline the technician may keep the sheet on the device; "Cancelar" changes nothing.
     void offlineOffersToKeepTheSheet_data()
     {

@@ -111,6 +111,37 @@ private Q_SLOTS:
         QVERIFY(!sendtest::serviceEntry(sheet).isValid());
     }
 
+    // Every session of the technician ended while the application ran (a new password set by the
+    // administrator): the synchronisation sends nothing, signs the device out and says so; the
+    // queue, the pending list and the sheet in progress stay for the next sign-in.
+    void anEndedSessionSendsNothing()
+    {
+        ServicioViewController *home = signedInHome();
+        QVERIFY(home);
+        const Folio_S sheet = sendtest::finishedSheet(QStringLiteral("JP0005"));
+        UploadQueue::appendOffline(sheet);
+        const QList<Folio_S> pending = PendingQueue::records();
+        InProgressSheet inProgress;
+        inProgress.setText(InProgressSheet::Empresa, QStringLiteral("Beta"));
+        inProgress.saveAll();
+
+        pressSync(home);
+        QTRY_COMPARE(alertTitle(), QStringLiteral("Existen hojas de servicio por sincronizar"));
+        QVERIFY(accounttest::endSessions(QStringLiteral("ana@taller.mx")));
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Sí")));
+        QTRY_COMPARE(shelltest::alertSummary(), accounttest::sessionEndedAlert);
+        QVERIFY(!Auth::auth().currentUser());
+        QVERIFY(!home->findChild<QWidget *>(QStringLiteral("syncOverlay")));
+        QVERIFY(home->ProgressView->isHidden());
+        accounttest::settle();
+        QVERIFY(!sendtest::serviceEntry(sheet).isValid());
+        QVERIFY(sendtest::storedPdf(sheet).isEmpty());
+        QCOMPARE(UploadQueue::records(), QList<Folio_S> { sheet });
+        QCOMPARE(PendingQueue::records(), pending);
+        QVERIFY(QFile::exists(sheet.URL_S));
+        QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Beta"));
+    }
+
     void threeSheetsRunUnderTheOverlayAndEndWithTheOutcome()
     {
         ServicioViewController *home = signedInHome();

@@ -215,18 +215,30 @@ CloudError AccountStore::setPasswordHash(const QString &uid, const QByteArray &p
     return {};
 }
 
-CloudError AccountStore::startSession(const QString &uid, const QDateTime &started, QString *secret)
+CloudError AccountStore::startSession(
+    const QString &uid, const QDateTime &started, QString *secret, const QByteArray &checkedPasswordHash)
 {
     if (!isOpen())
         return unavailable();
     const QString fresh = RandomId::hex(32);
     QSqlQuery q(database());
-    q.prepare(QStringLiteral("INSERT INTO sessions (secret_hash, uid, started) VALUES (?, ?, ?)"));
+    // One statement: a password change commits either before it (no row is copied) or after it
+    // (and then ends this session with the others).
+    q.prepare(QStringLiteral("INSERT INTO sessions (secret_hash, uid, started)"
+                             " SELECT ?, uid, ? FROM accounts WHERE uid = ?")
+        + (checkedPasswordHash.isEmpty() ? QString() : QStringLiteral(" AND password_hash = ?")));
     q.addBindValue(secretHash(fresh));
-    q.addBindValue(uid);
     q.addBindValue(started.toUTC().toString(Qt::ISODateWithMs));
+    q.addBindValue(uid);
+    if (!checkedPasswordHash.isEmpty())
+        q.addBindValue(QString::fromLatin1(checkedPasswordHash));
     if (!q.exec())
         return failed(q);
+    if (q.numRowsAffected() == 0) {
+        if (!checkedPasswordHash.isEmpty() && byUid(uid))
+            return CloudError::make(CloudError::WrongPassword, QStringLiteral("the password has changed"));
+        return CloudError::make(CloudError::UserNotFound, QStringLiteral("no such user"));
+    }
     *secret = fresh;
     return {};
 }

@@ -39,8 +39,11 @@ public:
     // Also ends every session of the account: whoever had the old password is signed out.
     CloudError setPasswordHash(const QString &uid, const QByteArray &passwordHash);
 
-    // A new session of the account; *secret receives what the device must keep.
-    CloudError startSession(const QString &uid, const QDateTime &started, QString *secret);
+    // A new session of the account; *secret receives what the device must keep. With
+    // checkedPasswordHash, only while the account's password hash is still that one: a sign-in
+    // that checked a password which was changed meanwhile gets WrongPassword and no session.
+    CloudError startSession(const QString &uid, const QDateTime &started, QString *secret,
+        const QByteArray &checkedPasswordHash = {});
     // Whether `secret` is a live session of the account `uid`.
     bool isLiveSession(const QString &uid, const QString &secret, CloudError *error = nullptr) const;
     // A secret that names no session is no error.
