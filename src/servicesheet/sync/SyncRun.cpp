@@ -224,21 +224,24 @@ void SyncRun::fadeOut(std::function<void()> done)
         ring_->setGraphicsEffect(ringOpacity);
     }
     auto *frames = new platform::Timer(this);
-    const qint64 start = platform::Clock::msecsSinceEpoch();
-    connect(frames, &platform::Timer::timeout, this, [this, frames, start, ms, ringOpacity, done] {
-        const qreal gone = qBound<qreal>(0, qreal(platform::Clock::msecsSinceEpoch() - start) / ms, 1);
-        if (auto *layer = static_cast<SyncOverlay *>(overlay_.data()))
-            layer->setFade(1 - gone);
-        if (ring_)
-            ringOpacity->setOpacity(SyncOverlay::ringOpacity(1 - gone));
-        if (gone < 1)
-            return;
-        frames->stop();
-        frames->deleteLater();
-        if (ring_)
-            ring_->setGraphicsEffect(nullptr);
-        done();
-    });
+    connect(frames, &platform::Timer::timeout, this,
+        [this, frames, start = platform::Clock::msecsSinceEpoch(), ms, ringOpacity, done]() mutable {
+            // A clock set back does not hold the home under the layer for that long.
+            const qint64 now = platform::Clock::msecsSinceEpoch();
+            start = qMin(start, now);
+            const qreal gone = qBound<qreal>(0, qreal(now - start) / ms, 1);
+            if (auto *layer = static_cast<SyncOverlay *>(overlay_.data()))
+                layer->setFade(1 - gone);
+            if (ring_)
+                ringOpacity->setOpacity(SyncOverlay::ringOpacity(1 - gone));
+            if (gone < 1)
+                return;
+            frames->stop();
+            frames->deleteLater();
+            if (ring_)
+                ring_->setGraphicsEffect(nullptr);
+            done();
+        });
     frames->start(fadeFrameMs);
 }
 

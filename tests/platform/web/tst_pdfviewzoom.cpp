@@ -105,6 +105,9 @@ struct Shown
         });
     }
 
+    // How many times larger the readable size shows the page than its width does.
+    qreal readableRatio() const { return view.readableScaleFactor() / view.scaleFactorForSizeToFit(); }
+
     // Waits until the square is drawn at `side` pixels (within a pixel) and says where.
     QRect squareOfSide(int side)
     {
@@ -166,9 +169,8 @@ private Q_SLOTS:
         QVERIFY(shown.open());
         PdfView &view = shown.view;
         const QPoint at = shown.square.center();
-        const qreal fit = view.scaleFactorForSizeToFit();
         if (ratio == 0)
-            ratio = qMax(1.0, 2 * fit) / fit;
+            ratio = shown.readableRatio();
 
         if (gesture == "wheel") {
             ctrlWheel(view, at, 3);
@@ -212,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(shown.open());
         PdfView &view = shown.view;
         QTest::mouseDClick(&view, Qt::LeftButton, {}, shown.square.center());
-        const qreal scale = qMax(1.0, 2 * view.scaleFactorForSizeToFit()) * 96.0 / 72.0;
+        const qreal scale = view.readableScaleFactor() * 96.0 / 72.0;
 
         QTemporaryFile file;
         QVERIFY(file.open());
@@ -291,8 +293,7 @@ private Q_SLOTS:
         PdfView &view = shown.view;
         const QPoint at = shown.square.center();
         QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
-        const qreal ratio = qMax(1.0, 2 * view.scaleFactorForSizeToFit()) / view.scaleFactorForSizeToFit();
-        const QRect zoomed = shown.squareOfSide(qRound(shown.square.width() * ratio));
+        const QRect zoomed = shown.squareOfSide(qRound(shown.square.width() * shown.readableRatio()));
         QVERIFY(!zoomed.isNull());
 
         if (how == "mouse") {
