@@ -181,6 +181,13 @@ void MorphingLabel::captureBehind()
     QWidget *top = window();
     if (!top || !top->isVisible())
         return;
+    // Under a graphics effect (a screen fading in, say) the label is drawn through the effect's own
+    // picture, which a picture of the window taken here would not match: the label then paints as
+    // a plain one does, over the window's own repaint of what lies under it.
+    for (const QWidget *w = this; w; w = w->parentWidget()) {
+        if (w->graphicsEffect())
+            return;
+    }
     const qreal ratio = devicePixelRatioF();
     QPixmap behind(size() * ratio);
     behind.setDevicePixelRatio(ratio);
@@ -188,11 +195,34 @@ void MorphingLabel::captureBehind()
     // and each frame copies it rather than blending it.
     behind.fill(
         top->testAttribute(Qt::WA_TranslucentBackground) ? QColor(Qt::transparent) : QColor(Qt::black));
-    // The window drawn there with this label left out (it paints nothing while capturing).
-    capturing_ = true;
-    top->render(&behind, QPoint(), QRegion(QRect(mapTo(top, QPoint(0, 0)), size())),
-        QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    capturing_ = false;
+    // Only what lies under the label: from the window down, each widget that holds it draws itself,
+    // then its children stacked below the one on the label's way. What is stacked above (a dimming
+    // layer, a pop-over, an alert) the window paints over the label at each of its repaints; a
+    // picture of it here would be painted under it a second time, and would stay when it goes.
+    const QPoint labelInTop = mapTo(top, QPoint(0, 0));
+    const auto draw = [&](QWidget *widget, QWidget::RenderFlags flags) {
+        const QRect label(labelInTop - widget->mapTo(top, QPoint(0, 0)), size());
+        const QRect area = label & widget->rect();
+        if (!area.isEmpty())
+            widget->render(&behind, area.topLeft() - label.topLeft(), QRegion(area), flags);
+    };
+    QList<QWidget *> way;
+    for (QWidget *w = this; w != top; w = w->parentWidget())
+        way.prepend(w);
+    QWidget *holder = top;
+    draw(top, QWidget::DrawWindowBackground);
+    for (QWidget *next : std::as_const(way)) {
+        if (holder != top)
+            draw(holder, {});
+        for (QObject *child : holder->children()) {
+            if (child == next)
+                break;
+            auto *below = qobject_cast<QWidget *>(child);
+            if (below && !below->isWindow() && below->isVisible())
+                draw(below, QWidget::DrawChildren);
+        }
+        holder = next;
+    }
     behind_ = behind;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
@@ -450,8 +480,6 @@ template<typename Paint> QImage MorphingLabel::withShadow(Paint &&paint) const
 
 void MorphingLabel::paintEvent(QPaintEvent *event)
 {
-    if (capturing_)
-        return;
     const bool morphing = isMorphing();
     // A morph's images are checked as it begins; the events that change them mid-morph drop them.
     if (!morphing || (oldGlyphs_.isEmpty() && newGlyphs_.isEmpty()))

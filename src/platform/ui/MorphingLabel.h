@@ -18,8 +18,9 @@ namespace platform {
 // The resting text (shadow included) is drawn once into an image per text, and each letter with its
 // blurred shadow once per grapheme; both are kept until something they depend on changes, so the
 // phrases a label keeps coming back to are never drawn or blurred again. A frame of a morph only
-// places those images over what lay behind the label when the morph began, and repaints no more
-// than the area the letters leave and enter.
+// places those images over what lay under the label when the morph began, and repaints no more
+// than the area the letters leave and enter; what is stacked over the label, such as an overlay,
+// the window paints over each frame itself.
 class MorphingLabel : public QLabel
 {
     Q_OBJECT
@@ -111,7 +112,8 @@ private:
     void paintMorph(QPainter &painter, const QRect &exposed);
     void nextFrame();
     void finishMorph();
-    // What lies behind the label, taken as a morph begins and painted under its frames.
+    // What lies under the label (not what is stacked over it), taken as a morph begins and painted
+    // under its frames.
     void captureBehind();
     void releaseBehind();
     // The margin around a letter in its image, room for its shadow.
@@ -139,7 +141,6 @@ private:
     QVector<Slot> frame_;
     qreal frameOf_ = -1;
     QPixmap behind_;
-    bool capturing_ = false;
     // What the screen shows of the morph: each letter as last painted while paintedKnown_;
     // otherwise only an area that holds every letter painted since the label was last painted whole.
     QVector<Slot> painted_;

@@ -20,6 +20,7 @@ ProgressRing::ProgressRing(QWidget *parent)
     : QWidget(parent)
     , color_(Theme::accent())
     , trackColor_(Theme::accentTint())
+    , groundColor_(Theme::surface())
 {
     KitAccessibility::install();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -72,6 +73,12 @@ void ProgressRing::setTrackColor(const QColor &color)
     update();
 }
 
+void ProgressRing::setGroundColor(const QColor &color)
+{
+    groundColor_ = color;
+    update();
+}
+
 void ProgressRing::setLineWidth(qreal width)
 {
     lineWidth_ = qMax<qreal>(1.0, width);
@@ -96,8 +103,9 @@ void ProgressRing::paintEvent(QPaintEvent *)
     const qreal side = qMin(width(), height()) - lineWidth_ - 1.0;
     const QRectF ring((width() - side) / 2.0, (height() - side) / 2.0, side, side);
 
+    // The ground filled and the track drawn over its edge, so that nothing shows between them.
     p.setPen(QPen(isEnabled() ? trackColor_ : Theme::background(), lineWidth_));
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(groundColor_);
     p.drawEllipse(ring);
     if (shown_ > 0.0) {
         p.setPen(QPen(isEnabled() ? color_ : Theme::disabledFill(), lineWidth_, Qt::SolidLine, Qt::RoundCap));

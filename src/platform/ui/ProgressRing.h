@@ -8,7 +8,8 @@ class QVariantAnimation;
 namespace platform {
 
 // A ring that fills clockwise from the top as a value goes from 0 to 1, with the percentage in its
-// centre when asked. Changes of value glide unless animations are off.
+// centre when asked. The disc inside the ring is filled with its own ground, so the figure reads the
+// same whatever lies under the ring. Changes of value glide unless animations are off.
 class ProgressRing : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
     void setColor(const QColor &color);
     QColor trackColor() const { return trackColor_; }
     void setTrackColor(const QColor &color);
+    // The disc inside the ring (the surface colour unless set; transparent shows what is under it).
+    QColor groundColor() const { return groundColor_; }
+    void setGroundColor(const QColor &color);
     qreal lineWidth() const { return lineWidth_; }
     void setLineWidth(qreal width);
     bool showsPercentage() const { return showsPercentage_; }
@@ -51,6 +55,7 @@ private:
     qreal shown_ = 0.0;
     QColor color_;
     QColor trackColor_;
+    QColor groundColor_;
     qreal lineWidth_ = 6.0;
     bool showsPercentage_ = true;
     QVariantAnimation *animation_ = nullptr;

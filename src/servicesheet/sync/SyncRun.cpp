@@ -3,6 +3,7 @@
 #include "common/ConfirmLiveSession.h"
 #include "common/ShowAlert.h"
 #include "platform/app/Clock.h"
+#include "platform/app/MainQueue.h"
 #include "platform/cloud/Database.h"
 #include "platform/ui/ProgressRing.h"
 #include "servicesheet/model/QueueSync.h"
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QWidget>
 
 namespace {
@@ -21,6 +21,7 @@ const QString syncImage = QStringLiteral("sync_doc");
 constexpr qreal overlayShade = 0.7;
 // At the end the ring, full, and the dark layer fade out before the outcome is shown.
 constexpr int fadeMs = 1000;
+constexpr int fadeFrameMs = 16;
 
 // The dark layer over the home while a run goes: it takes every press and key, so nothing under it
 // can start a second run, a sheet or another screen.
@@ -41,12 +42,19 @@ public:
         placeRing();
     }
 
-    // How dark the layer is: 0 clear, 1 black.
-    void setShade(qreal shade)
+    // How far the layer has faded: 1 as it covers the home, 0 clear. The light disc under the ring
+    // stays whole through the first half, while the ring and its figure fade over it, and fades in
+    // the second, when there is no figure left on it: the figure never mixes with the home's cards
+    // showing through.
+    void setFade(qreal left)
     {
-        shade_ = shade;
+        shade_ = overlayShade * left;
+        disc_ = qMin(1.0, 2 * left);
         update();
     }
+
+    // The ring's opacity at that point of the fade.
+    static qreal ringOpacity(qreal left) { return qMax(0.0, 2 * left - 1); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -56,7 +64,7 @@ protected:
         if (ring_ && ring_->isVisible() && ring_->parentWidget() == parentWidget()) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, qRound(255 * shade_ / overlayShade)));
+            p.setBrush(QColor(255, 255, 255, qRound(255 * disc_)));
             p.drawEllipse(QRectF(ring_->geometry()).adjusted(-12, -12, 12, 12));
         }
     }
@@ -100,6 +108,7 @@ private:
 
     QPointer<QWidget> ring_;
     qreal shade_ = overlayShade;
+    qreal disc_ = 1;
 };
 
 } // namespace
@@ -212,25 +221,32 @@ void SyncRun::fadeOut(std::function<void()> done)
         return;
     }
     // The layer keeps taking presses while it fades: the run is over only once the outcome shows.
+    // The fade follows the Clock, frame by frame.
     auto *ringOpacity = ring_ ? new QGraphicsOpacityEffect(ring_) : nullptr;
-    if (ring_)
+    if (ring_) {
+        ringOpacity->setOpacity(1.0); // an effect starts at 0.7: the ring would dim before it fades
         ring_->setGraphicsEffect(ringOpacity);
-    auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    fade->setDuration(ms);
-    connect(fade, &QVariantAnimation::valueChanged, this, [this, ringOpacity](const QVariant &v) {
-        if (auto *layer = static_cast<SyncOverlay *>(overlay_.data()))
-            layer->setShade(overlayShade * v.toReal());
-        if (ring_)
-            ringOpacity->setOpacity(v.toReal());
-    });
-    connect(fade, &QVariantAnimation::finished, this, [this, done = std::move(done)] {
-        if (ring_)
-            ring_->setGraphicsEffect(nullptr);
-        done();
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    auto *frames = new platform::Timer(this);
+    connect(frames, &platform::Timer::timeout, this,
+        [this, frames, start = platform::Clock::msecsSinceEpoch(), ms, ringOpacity, done]() mutable {
+            // A clock set back does not hold the home under the layer for that long.
+            const qint64 now = platform::Clock::msecsSinceEpoch();
+            start = qMin(start, now);
+            const qreal gone = qBound<qreal>(0, qreal(now - start) / ms, 1);
+            if (auto *layer = static_cast<SyncOverlay *>(overlay_.data()))
+                layer->setFade(1 - gone);
+            if (ring_)
+                ringOpacity->setOpacity(SyncOverlay::ringOpacity(1 - gone));
+            if (gone < 1)
+                return;
+            frames->stop();
+            frames->deleteLater();
+            if (ring_)
+                ring_->setGraphicsEffect(nullptr);
+            done();
+        });
+    frames->start(fadeFrameMs);
 }
 
 void SyncRun::uncover()

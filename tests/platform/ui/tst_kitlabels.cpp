@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 
@@ -66,6 +67,47 @@ struct PaintLog : QObject
         return false;
     }
     QVector<QRect> rects;
+};
+
+// A see-through dark layer, as an alert or a pop-over lays over the window.
+struct Shade : QWidget
+{
+    using QWidget::QWidget;
+    static QColor colour() { return QColor(10, 16, 26, 115); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour()); }
+};
+
+// A window with a card and a morphing label on it, drawn as the home screen's phrase is.
+struct LabelStage
+{
+    QWidget window;
+    QWidget *card;
+    MorphingLabel *label;
+
+    LabelStage()
+        : card(new QWidget(&window))
+        , label(new MorphingLabel(card))
+    {
+        window.setAutoFillBackground(true);
+        setColor(window, QPalette::Window, QColor(238, 241, 246));
+        window.resize(400, 140);
+        card->setAutoFillBackground(true);
+        setColor(*card, QPalette::Window, QColor(30, 110, 217));
+        card->setGeometry(20, 30, 360, 80);
+        label->setGeometry(0, 20, 360, 40);
+        label->setFont(Theme::font(22, QFont::DemiBold));
+        label->setAlignment(Qt::AlignCenter);
+        setColor(*label, QPalette::WindowText, Qt::white);
+        label->setTextShadow(Qt::black, 2.0);
+        label->setMorphDuration(700);
+        label->setText(QStringLiteral("Su satisfacción"));
+        window.show();
+    }
+
+    QImage screen() const
+    {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 // Restores the tests' "no animations" when a case that turned them on ends, even on failure.
@@ -360,6 +402,66 @@ private Q_SLOTS:
         Clock::advance(140);
         QTRY_VERIFY(!label->isMorphing());
         QVERIFY(screenShowsWhatIsDrawn());
+    }
+
+    // What is stacked over the label (a dimming layer over the window, a layer over the card) the
+    // window paints over each frame of a morph, once: the screen shows the label as a window
+    // without the layer shows it, with the layer laid over, whether the layer was there when the
+    // morph began, came or went during it.
+    void morphingLabelUnderALayerShowsItOnce_data()
+    {
+        QTest::addColumn<bool>("overWindow");
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("dimming layer over the window") << true << true << true;
+        QTest::newRow("layer over the card") << false << true << true;
+        QTest::newRow("layer that comes mid-morph") << true << false << true;
+        QTest::newRow("layer that goes mid-morph") << true << true << false;
+    }
+
+    void morphingLabelUnderALayerShowsItOnce()
+    {
+        QFETCH(bool, overWindow);
+        QFETCH(bool, atStart);
+        QFETCH(bool, atEnd);
+        AnimationsOn animations;
+        LabelStage covered;
+        LabelStage bare; // the same without the layer
+        QWidget *holder = overWindow ? &covered.window : covered.card;
+        auto *layer = new Shade(holder);
+        layer->setGeometry(holder->rect());
+        layer->setVisible(atStart);
+        QVERIFY(QTest::qWaitForWindowExposed(&covered.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&bare.window));
+        const QRect layerArea(layer->mapTo(&covered.window, QPoint(0, 0)), layer->size());
+
+        const auto showsOnce = [&] {
+            QImage expected = bare.screen();
+            if (layer->isVisible())
+                QPainter(&expected).fillRect(layerArea, Shade::colour());
+            return covered.screen() == expected;
+        };
+        // Each frame is compared once both labels have painted it.
+        PaintLog coveredPaints(covered.label);
+        PaintLog barePaints(bare.label);
+        const auto painted = [&] { return !coveredPaints.rects.isEmpty() && !barePaints.rects.isEmpty(); };
+        const QString to = QStringLiteral("es nuestra motivación.");
+        covered.label->setText(to);
+        bare.label->setText(to);
+        QVERIFY(covered.label->isMorphing() && bare.label->isMorphing());
+        for (int step = 1; step <= 5; ++step) {
+            coveredPaints.rects.clear();
+            barePaints.rects.clear();
+            if (step > 1)
+                Clock::advance(140);
+            if (step == 3)
+                layer->setVisible(atEnd);
+            QTRY_VERIFY(painted());
+            QTRY_VERIFY2(showsOnce(), qPrintable(QStringLiteral("frame %1").arg(step)));
+        }
+        Clock::advance(140);
+        QTRY_VERIFY(!covered.label->isMorphing() && !bare.label->isMorphing());
+        QTRY_VERIFY2(showsOnce(), "at rest");
     }
 };
 

@@ -63,6 +63,25 @@ private Q_SLOTS:
         ring.setValue(1.0);
         QCOMPARE(changed.count(), 2);
     }
+
+    // The figure reads the same whatever lies under the ring: the disc inside it is the ring's own.
+    void theFigureStandsOnItsOwnGround()
+    {
+        const auto inside = [](const QColor &under) {
+            QWidget card;
+            card.setAutoFillBackground(true);
+            QPalette palette = card.palette();
+            palette.setColor(QPalette::Window, under);
+            card.setPalette(palette);
+            card.resize(120, 120);
+            auto *ring = new ProgressRing(&card);
+            ring->setFixedSize(120, 120);
+            ring->setValue(1.0);
+            // Within the track, about the figure "100 %".
+            return card.grab().toImage().copy(24, 24, 72, 72);
+        };
+        QCOMPARE(inside(Qt::black), inside(Qt::white));
+    }
 };
 
 NUV_TEST_MAIN(TestProgressRing)

@@ -7,6 +7,8 @@
 #include "servicesheet/model/PendingQueue.h"
 #include "servicesheet/model/UploadQueue.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QScreen>
 #include <QSignalSpy>
 
 using namespace sheettest;
@@ -279,6 +281,57 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(shownForm(*app, home));
         }
+    }
+
+    // As the run ends the ring, full, fades out with the dark layer. While its figure shows, the
+    // ground under it is whole: nothing of the "Historial" card under the ring shows through
+    // around the figure.
+    void theFigureFadesOnAGroundOfItsOwn()
+    {
+        ServicioViewController *home = signedInHome();
+        QVERIFY(home);
+        UploadQueue::appendOffline(sendtest::finishedSheet(QStringLiteral("JP0005")));
+        pressSync(home);
+        QTRY_COMPARE(alertTitle(), QStringLiteral("Existen hojas de servicio por sincronizar"));
+        platform::cloud::Storage::seam().setHolding(true);
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Sí")));
+        QTRY_COMPARE(platform::cloud::Storage::seam().heldCount(), 1);
+        struct AnimationsOn
+        {
+            AnimationsOn() { platform::Animation::setEnabled(true); }
+            ~AnimationsOn() { platform::Animation::setEnabled(false); }
+        } animations;
+        platform::cloud::Storage::seam().setHolding(false);
+        platform::cloud::Storage::seam().release();
+        platform::ProgressRing *ring = home->ProgressView;
+        QTRY_VERIFY_WITH_TIMEOUT(ring->graphicsEffect(), 20000); // the fade has begun
+
+        auto *fading = qobject_cast<QGraphicsOpacityEffect *>(ring->graphicsEffect());
+        QVERIFY(fading);
+        // A quarter into the fade the ring, its figure with it, is half there.
+        Clock::advance(250);
+        QTRY_VERIFY2(qAbs(fading->opacity() - 0.5) < 0.05, qPrintable(QString::number(fading->opacity())));
+        QWidget *window = home->window();
+        window->repaint(); // the screen as it is at this point of the fade
+        const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+        const QPoint centre = ring->mapTo(window, ring->rect().center());
+        int seen = 0;
+        for (int dy = -47; dy <= 47; ++dy) {
+            for (int dx = -47; dx <= 47; ++dx) {
+                // Above and below the figure, well within the ring's track.
+                if (qAbs(dy) <= 22 || dx * dx + dy * dy > 47 * 47)
+                    continue;
+                const QColor shown = screen.pixelColor(centre + QPoint(dx, dy));
+                QVERIFY2(qMin(shown.red(), qMin(shown.green(), shown.blue())) >= 250,
+                    qPrintable(QStringLiteral("%1,%2: %3").arg(dx).arg(dy).arg(shown.name())));
+                ++seen;
+            }
+        }
+        QVERIFY(seen > 1000);
+
+        Clock::advance(1000);
+        QTRY_COMPARE(alertTitle(), QStringLiteral("Sincronización terminada"));
+        QVERIFY(!ring->graphicsEffect());
     }
 };
 

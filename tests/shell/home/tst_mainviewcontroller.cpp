@@ -2,6 +2,7 @@
 
 #include "ShellScreens.h"
 #include "common/CustomPopOverViewBtn.h"
+#include "common/ShowAlert.h"
 #include "platform/app/Clock.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/ui/MorphingLabel.h"
@@ -10,6 +11,7 @@
 #include "shell/menu/SideViewController.h"
 
 #include <QLabel>
+#include <QScreen>
 
 using namespace shelltest;
 
@@ -176,6 +178,74 @@ private Q_SLOTS:
         QVERIFY(side);
         QCOMPARE(side->homeController.data(), home->navigationController());
         Device::current().setOrientation(DeviceOrientation::Portrait);
+    }
+
+    // The phrase changes under what covers the home screen: the update hint (the screen dimmed),
+    // an alert, the side menu, or a hint that closes while the phrase changes. Once it rests, the
+    // screen shows what drawing the whole window afresh shows: no dark or stale band stays behind
+    // the phrase.
+    void phraseUnderACoverLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("cover");
+        QTest::newRow("update hint") << "hint";
+        QTest::newRow("alert") << "alert";
+        QTest::newRow("side menu") << "menu";
+        QTest::newRow("hint closing mid-change") << "closing hint";
+    }
+
+    void phraseUnderACoverLeavesNothingBehind()
+    {
+        QFETCH(QString, cover);
+        App app;
+        auto *home = app.waitFor<MainViewController>();
+        QVERIFY(home);
+        home->Frases(); // the first phrase shows at once: there is nothing to change from
+        if (cover.endsWith("hint")) {
+            announce(QStringLiteral("99.0.0"));
+            QTRY_VERIFY(hintUp(home));
+        } else if (cover == "alert") {
+            showAlert(home, QStringLiteral("Sin internet"),
+                QStringLiteral("No es posible establecer conexión con el servidor"),
+                QStringLiteral("sync_doc"), { closingAction(QStringLiteral("Ok")) });
+            QTRY_VERIFY(AlertView::visible());
+        } else {
+            app.reveal->setFrontViewPosition(FrontViewPosition::Right, false);
+        }
+        Animation::setEnabled(true); // for the change of phrase alone
+        home->Frases();
+        Animation::setEnabled(false);
+        QVERIFY(home->Phrase->isMorphing());
+
+        Clock::advance(home->Phrase->morphDuration() / 2);
+        if (cover == "closing hint") {
+            Popover::dismiss(false);
+            QTRY_VERIFY(!Popover::current());
+        }
+        Clock::advance(home->Phrase->morphDuration() / 2);
+        QTRY_VERIFY(!home->Phrase->isMorphing());
+        QWidget *window = home->window();
+        const auto screen = [window] {
+            return window->screen()
+                ->grabWindow(window->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        // The same to the eye: a picture of the card drawn aside may round its gradient a level apart.
+        const auto sameToTheEye = [](const QImage &a, const QImage &b) {
+            if (a.size() != b.size())
+                return false;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y);
+                    const QRgb q = b.pixel(x, y);
+                    if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2
+                        || qAbs(qBlue(p) - qBlue(q)) > 2)
+                        return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(sameToTheEye(screen(), window->grab().toImage().convertToFormat(QImage::Format_RGB32)));
     }
 };
 
