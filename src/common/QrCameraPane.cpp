@@ -134,12 +134,24 @@ QString QrCameraPane::statusText() const
     return status_->isHidden() ? QString() : status_->text();
 }
 
+void QrCameraPane::resume()
+{
+    if (!status_->isHidden())
+        forgetRead();
+    start();
+}
+
 void QrCameraPane::readAgain()
+{
+    forgetRead();
+    start();
+}
+
+void QrCameraPane::forgetRead()
 {
     status_->hide();
     imageButton_->show();
     done_ = false;
-    start();
 }
 
 void QrCameraPane::showProblem(const QString &title, const QString &description, const QString &imageName)

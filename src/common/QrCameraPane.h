@@ -36,6 +36,10 @@ public:
     bool hasCamera() const { return hasCamera_; }
     void start();
     void stop();
+    // The screen shows (again): its lookup, if any, went when it last left, so a label read for it
+    // is forgotten and the camera runs. A problem still told in an alert keeps the pane waiting for
+    // its "Ok".
+    void resume();
 
     // Asks for a picture file and reads the label in it; tells the person when there is none.
     void readFromImageFile();
@@ -60,6 +64,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void forgetRead();
     void readImageFile(const QString &path);
     void deliver(const QList<platform::MachineReadableCode> &codes, bool fromCamera);
     void placeChildren();

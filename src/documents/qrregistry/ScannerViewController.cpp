@@ -45,7 +45,7 @@ void ScannerViewController::viewDidLoad()
 
 void ScannerViewController::viewWillAppear(bool)
 {
-    pane_->start();
+    pane_->resume();
 }
 
 void ScannerViewController::viewWillDisappear(bool)

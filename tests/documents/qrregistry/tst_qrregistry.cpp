@@ -359,6 +359,57 @@ private Q_SLOTS:
         QCOMPARE(platform::SystemSound::playCount(), 2);
     }
 
+    // The scanner reads again each time it shows again: after a lookup dropped because it was left,
+    // and after a screen it opened closes on its own. What was read before decides nothing then.
+    void theScannerReadsAgainAfterAReturn_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("left while a lookup waits") << "left";
+        QTest::newRow("the services list closes on its own") << "list";
+        QTest::newRow("the registration closes on its own") << "registration";
+    }
+    void theScannerReadsAgainAfterAReturn()
+    {
+        QFETCH(QString, road);
+        putRegistry();
+        Registry r;
+        QrCameraPane *pane = r.scanner->cameraPane();
+        if (road == QLatin1String("left")) {
+            platform::Connectivity::instance().setAirplaneMode(true);
+            r.scan(QStringLiteral("EQ-NUNCA"));
+            QTRY_VERIFY(!pane->statusText().isEmpty());
+            auto *over = new platform::ViewController;
+            r.scanner->present(over, false);
+            QTRY_COMPARE(
+                r.scanner->appearanceState(), platform::ViewController::AppearanceState::Disappeared);
+            over->dismiss(false);
+            platform::Connectivity::instance().setAirplaneMode(false);
+        } else if (road == QLatin1String("list")) {
+            r.scan(QStringLiteral("EQ-77"));
+            auto *list = r.stage.waitFor<QrViewTableController>();
+            QVERIFY(list);
+            list->dismiss(false);
+        } else {
+            QrRegisterViewController *registration = r.openRegistration(QStringLiteral("EQ-NUEVA"));
+            QVERIFY(registration);
+            registration->dismiss(false);
+        }
+        QCOMPARE(r.stage.waitFor<ScannerViewController>(), r.scanner);
+        QCOMPARE(pane->statusText(), QString());
+        QVERIFY(pane->session()->isRunning());
+        QVERIFY(pane->imageButton()->isVisible());
+        // The dropped lookup says nothing, even once it could be answered: a read asked now is
+        // answered after it.
+        (void)readValue(QStringLiteral("/Version"));
+        QCoreApplication::processEvents();
+        QVERIFY(!platform::AlertView::visible());
+
+        r.scan(QStringLiteral("EQ-77"));
+        auto *list = r.stage.waitFor<QrViewTableController>();
+        QVERIFY(list);
+        QCOMPARE(list->SerQR, QStringLiteral("77"));
+    }
+
     // Offline the scanner says that it waits for the connection, and answers once it is back.
     void offlineTheScannerSaysItWaits()
     {
