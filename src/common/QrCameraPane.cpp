@@ -134,9 +134,14 @@ QString QrCameraPane::statusText() const
     return status_->isHidden() ? QString() : status_->text();
 }
 
+void QrCameraPane::hideStatus()
+{
+    status_->hide();
+}
+
 void QrCameraPane::resume()
 {
-    if (!status_->isHidden())
+    if (done_ && !problemShown_)
         forgetRead();
     start();
 }
@@ -158,11 +163,14 @@ void QrCameraPane::showProblem(const QString &title, const QString &description,
 {
     stop();
     done_ = true;
+    problemShown_ = true;
     status_->hide();
     QPointer<QrCameraPane> pane(this);
     showAlert(this, title, description, imageName, { { QStringLiteral("Ok"), [pane] {
-                                                          if (pane)
-                                                              pane->readAgain();
+                                                          if (!pane)
+                                                              return;
+                                                          pane->problemShown_ = false;
+                                                          pane->readAgain();
                                                       } } });
 }
 

@@ -47,6 +47,8 @@ public:
 
     // The label read is being looked up: the text says so, and nothing more is read meanwhile.
     void showStatus(const QString &text);
+    // The lookup has answered: the status goes, and the pane reads no more until told to.
+    void hideStatus();
     // The status shown now; empty while the pane reads.
     QString statusText() const;
     // Reads again: the hint and the picture button come back and the camera runs.
@@ -77,5 +79,8 @@ private:
     QWidget *frame_ = nullptr;
     QPushButton *imageButton_ = nullptr;
     bool hasCamera_ = false;
+    // A label was read: the camera is stopped until the pane reads again.
     bool done_ = false;
+    // A lookup's problem is told in an alert; its "Ok" makes the pane read again.
+    bool problemShown_ = false;
 };

@@ -390,7 +390,12 @@ private Q_SLOTS:
             QVERIFY(list);
             list->dismiss(false);
         } else {
-            QrRegisterViewController *registration = r.openRegistration(QStringLiteral("EQ-NUEVA"));
+            r.scan(QStringLiteral("EQ-NUEVA"));
+            QTRY_VERIFY(platform::AlertView::visible());
+            // Answered: the pane no longer says that it looks the label up.
+            QCOMPARE(pane->statusText(), QString());
+            platform::AlertView::visible()->pressButton(QStringLiteral("Sí"));
+            auto *registration = r.stage.waitFor<QrRegisterViewController>();
             QVERIFY(registration);
             registration->dismiss(false);
         }
