@@ -76,6 +76,13 @@ QLabel *makeCaption(const QString &text, QWidget *parent)
     return makeLabel(text, parent, Theme::font(Theme::captionSize), Theme::secondaryText());
 }
 
+QLabel *makeEmptyNote(const QString &text, QWidget *parent)
+{
+    QLabel *label = makeLabel(text, parent, Theme::font(15), Theme::secondaryText());
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
 ModalHeader makeModalHeader(
     QWidget *parent, const QString &title, const QString &closeName, bool withSubtitle)
 {

@@ -2,6 +2,7 @@
 
 #include "common/EmptyListMessage.h"
 #include "common/PinToContainerEdges.h"
+#include "platform/ui/Theme.h"
 
 #include <QLabel>
 #include <QListView>
@@ -53,8 +54,10 @@ private Q_SLOTS:
         QCOMPARE(label->text(), pendingMessage);
         QCOMPARE(label->alignment(), Qt::AlignCenter);
         QVERIFY(label->wordWrap());
-        QCOMPARE(label->font().family(), QStringLiteral("Helvetica"));
+        // The application's letters and grey, not a font of its own in black.
+        QCOMPARE(label->font().family(), QApplication::font().family());
         QCOMPARE(label->font().pixelSize(), 15);
+        QCOMPARE(label->palette().color(QPalette::WindowText), platform::Theme::secondaryText());
         QCOMPARE(label->geometry(), view->viewport()->rect());
         QCOMPARE(listSeparatorStyle(view.get()), ListSeparatorStyle::None);
         if (table)
