@@ -80,6 +80,9 @@ QLabel *makeEmptyNote(const QString &text, QWidget *parent)
 {
     QLabel *label = makeLabel(text, parent, Theme::font(15), Theme::secondaryText());
     label->setAlignment(Qt::AlignCenter);
+    // It lies on a list's or chart's viewport, whose role is the text base: left to itself the
+    // label would take the list's text colour, black, instead of its own.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
