@@ -2,6 +2,7 @@
 
 #include "common/ApplyCardShadow.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WrapLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -115,7 +116,8 @@ ModalHeader makeModalHeader(
     h.title->setStyleSheet(QStringLiteral("color: #1F3A5F;"));
     titles->addWidget(h.title);
     if (withSubtitle) {
-        h.subtitle = new QLabel(h.widget);
+        // What it names (a company, a serial number) may be long: it wraps rather than being cut.
+        h.subtitle = new platform::WrapLabel(h.widget);
         h.subtitle->setObjectName(QStringLiteral("screenSubtitle"));
         h.subtitle->setAlignment(Qt::AlignCenter);
         h.subtitle->setFont(Theme::font(Theme::captionSize + 1));

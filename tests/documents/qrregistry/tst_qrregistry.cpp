@@ -2,6 +2,7 @@
 
 #include "QrLabelImage.h"
 #include "ScreenStage.h"
+#include "ShownWhole.h"
 
 #include "common/QrCameraPane.h"
 #include "common/dropdown/DropDownScroll.h"
@@ -221,6 +222,10 @@ private Q_SLOTS:
         QCOMPARE(screen->codeLabel->text(), qrCodeFromKey(key));
         QVERIFY(label.startsWith(screen->codeLabel->text().remove(QStringLiteral("…"))));
         QCOMPARE(screen->codeLabel->text().endsWith(QStringLiteral("…")), label.size() >= 400);
+        // However long, it is shown whole, inside its card, on as many lines as it needs.
+        QTRY_VERIFY(screen->codeLabel->isVisible());
+        QTRY_VERIFY2(
+            notShownWhole(screen->codeLabel).isEmpty(), qPrintable(notShownWhole(screen->codeLabel)));
         QVERIFY(screen->AsociarBtn->isHidden());
         r.choose(screen, QStringLiteral("A.B"), serial);
         QTest::mouseClick(screen->AsociarBtn, Qt::LeftButton);
@@ -246,6 +251,49 @@ private Q_SLOTS:
         QCOMPARE(list->EmpQR, QStringLiteral("A.B"));
         QCOMPARE(list->SerQR, serial);
         QTRY_COMPARE(list->rowCount(), serial == QLatin1String("77") ? 2 : 0);
+    }
+
+    // A long company name, equipment type, brand or model is read whole, wrapped, wherever the
+    // registry shows it: the chosen equipment's details and the services list's header.
+    void longNamesAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the chosen equipment's details") << "details";
+        QTest::newRow("the services list's header") << "list";
+    }
+    void longNamesAreShownWhole()
+    {
+        QFETCH(QString, where);
+        const QString company
+            = QStringLiteral("Hospital Central de Especialidades del Noroeste S.A. de C.V.");
+        const QString key = QStringLiteral("Hospital Central de Especialidades del Noroeste S:A: de C:V:");
+        const QString serial = QStringLiteral("HC-2291-0087-ANALIZADOR");
+        QVERIFY(putValue(QStringLiteral("/Servicio/%1/Equipos/%2").arg(key, serial),
+            QVariantMap { { "Equipo", "Analizador hematológico automático de cinco partes" },
+                { "Marca", "Mindray-Bio-Medical-Electronics" }, { "Modelo", "BC-5390-CRP-AL/Auto-Loader-XL" },
+                { "Servicios",
+                    QVariantMap {
+                        { "0007", QVariantMap { { "Fecha", "5:3:2020" }, { "Hora", "9:7" } } } } } }));
+        QVERIFY(putValue(QStringLiteral("/QRDatabase/EQ-LARGO"),
+            QVariantMap { { "Empresa", company }, { "SerialNum", serial } }));
+        Registry r;
+        QList<QLabel *> labels;
+        if (where == QLatin1String("list")) {
+            r.scan(QStringLiteral("EQ-LARGO"));
+            auto *list = r.stage.waitFor<QrViewTableController>();
+            QVERIFY(list);
+            labels << list->findChild<QLabel *>(QStringLiteral("screenSubtitle"));
+        } else {
+            QrRegisterViewController *screen = r.openRegistration(QStringLiteral("EQ-NUEVA"));
+            QVERIFY(screen);
+            r.choose(screen, company, serial);
+            labels << screen->DetailLbl1 << screen->DetailLbl2 << screen->DetailLbl3;
+        }
+        for (QLabel *label : labels) {
+            QVERIFY(label);
+            QTRY_VERIFY(label->isVisible() && !label->text().isEmpty());
+            QTRY_VERIFY2(notShownWhole(label).isEmpty(), qPrintable(notShownWhole(label)));
+        }
     }
 
     // A label tied to another equipment stays with it; the label the equipment has already asks
