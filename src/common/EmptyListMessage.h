@@ -10,8 +10,7 @@ class QLabel;
 //
 // The message is a centred label of as many lines as it needs, in the application's empty-list
 // note (screenstyle::makeEmptyNote), covering the whole visible list and following its size; it
-// takes no clicks. While it shows, the list draws no
-// separators.
+// takes no clicks. While it shows, the list draws no separators.
 
 enum class ListSeparatorStyle { None, SingleLine };
 
