@@ -11,6 +11,7 @@
 #include "shell/menu/SideViewController.h"
 #include "technician/TechnicianIdentity.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -348,8 +349,13 @@ private Q_SLOTS:
         } else {
             pressRegister();
             QTRY_COMPARE(alertSummary(), verifyAlert());
+            // The next screen covers the registration, or takes its place and ends it.
+            const QPointer<ViewController> registration(screen);
             QVERIFY(alert()->pressButton(road));
-            QTRY_COMPARE(screen->appearanceState(), ViewController::AppearanceState::Disappeared);
+            QTRY_VERIFY(!registration
+                || registration->appearanceState() == ViewController::AppearanceState::Disappeared);
+            screen = nullptr;
+            form = nullptr;
         }
         nuvtest::typeAtFocus(window, QStringLiteral("xyz"));
         for (QLineEdit *field : window->findChildren<QLineEdit *>())
