@@ -1,5 +1,6 @@
 #include "common/EmptyListMessage.h"
 
+#include "common/ScreenStyle.h"
 #include "platform/ui/FillParent.h"
 
 #include <QAbstractItemView>
@@ -26,16 +27,11 @@ void showEmptyListMessage(QAbstractItemView *view, const QString &message)
         return;
     removeEmptyListMessage(view);
     QWidget *viewport = view->viewport();
-    auto *label = new QLabel(viewport);
+    // In the application's own letters and grey, as every other empty list and chart says it.
+    QLabel *label = screenstyle::makeEmptyNote(message, viewport);
     label->setObjectName(QString::fromLatin1(labelName));
-    label->setText(message);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(24, 0, 24, 0); // the text keeps clear of the screen's edges
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPixelSize(15);
-    label->setFont(font);
     // A background: rows (when they come) and clicks go to the list.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setGeometry(0, 0, viewport->width(), viewport->height());

@@ -8,9 +8,9 @@ class QLabel;
 // The message a list screen shows over its list while the list has no rows ("No existen envíos
 // pendientes"), and the separators it shows between rows otherwise.
 //
-// The message is a centred label of as many lines as it needs, in Helvetica 15, covering the whole
-// visible list and following its size; it takes no clicks. While it shows, the list draws no
-// separators.
+// The message is a centred label of as many lines as it needs, in the application's empty-list
+// note (screenstyle::makeEmptyNote), covering the whole visible list and following its size; it
+// takes no clicks. While it shows, the list draws no separators.
 
 enum class ListSeparatorStyle { None, SingleLine };
 

@@ -134,23 +134,43 @@ QString QrCameraPane::statusText() const
     return status_->isHidden() ? QString() : status_->text();
 }
 
+void QrCameraPane::hideStatus()
+{
+    status_->hide();
+}
+
+void QrCameraPane::resume()
+{
+    if (done_ && !problemShown_)
+        forgetRead();
+    start();
+}
+
 void QrCameraPane::readAgain()
+{
+    forgetRead();
+    start();
+}
+
+void QrCameraPane::forgetRead()
 {
     status_->hide();
     imageButton_->show();
     done_ = false;
-    start();
 }
 
 void QrCameraPane::showProblem(const QString &title, const QString &description, const QString &imageName)
 {
     stop();
     done_ = true;
+    problemShown_ = true;
     status_->hide();
     QPointer<QrCameraPane> pane(this);
     showAlert(this, title, description, imageName, { { QStringLiteral("Ok"), [pane] {
-                                                          if (pane)
-                                                              pane->readAgain();
+                                                          if (!pane)
+                                                              return;
+                                                          pane->problemShown_ = false;
+                                                          pane->readAgain();
                                                       } } });
 }
 

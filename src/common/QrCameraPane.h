@@ -36,6 +36,10 @@ public:
     bool hasCamera() const { return hasCamera_; }
     void start();
     void stop();
+    // The screen shows (again): its lookup, if any, went when it last left, so a label read for it
+    // is forgotten and the camera runs. A problem still told in an alert keeps the pane waiting for
+    // its "Ok".
+    void resume();
 
     // Asks for a picture file and reads the label in it; tells the person when there is none.
     void readFromImageFile();
@@ -43,6 +47,8 @@ public:
 
     // The label read is being looked up: the text says so, and nothing more is read meanwhile.
     void showStatus(const QString &text);
+    // The lookup has answered: the status goes, and the pane reads no more until told to.
+    void hideStatus();
     // The status shown now; empty while the pane reads.
     QString statusText() const;
     // Reads again: the hint and the picture button come back and the camera runs.
@@ -60,6 +66,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void forgetRead();
     void readImageFile(const QString &path);
     void deliver(const QList<platform::MachineReadableCode> &codes, bool fromCamera);
     void placeChildren();
@@ -72,5 +79,8 @@ private:
     QWidget *frame_ = nullptr;
     QPushButton *imageButton_ = nullptr;
     bool hasCamera_ = false;
+    // A label was read: the camera is stopped until the pane reads again.
     bool done_ = false;
+    // A lookup's problem is told in an alert; its "Ok" makes the pane read again.
+    bool problemShown_ = false;
 };

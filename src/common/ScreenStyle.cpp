@@ -2,6 +2,7 @@
 
 #include "common/ApplyCardShadow.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WrapLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -76,6 +77,16 @@ QLabel *makeCaption(const QString &text, QWidget *parent)
     return makeLabel(text, parent, Theme::font(Theme::captionSize), Theme::secondaryText());
 }
 
+QLabel *makeEmptyNote(const QString &text, QWidget *parent)
+{
+    QLabel *label = makeLabel(text, parent, Theme::font(15), Theme::secondaryText());
+    label->setAlignment(Qt::AlignCenter);
+    // It lies on a list's or chart's viewport, whose role is the text base: left to itself the
+    // label would take the list's text colour, black, instead of its own.
+    label->setForegroundRole(QPalette::WindowText);
+    return label;
+}
+
 ModalHeader makeModalHeader(
     QWidget *parent, const QString &title, const QString &closeName, bool withSubtitle)
 {
@@ -105,7 +116,8 @@ ModalHeader makeModalHeader(
     h.title->setStyleSheet(QStringLiteral("color: #1F3A5F;"));
     titles->addWidget(h.title);
     if (withSubtitle) {
-        h.subtitle = new QLabel(h.widget);
+        // What it names (a company, a serial number) may be long: it wraps rather than being cut.
+        h.subtitle = new platform::WrapLabel(h.widget);
         h.subtitle->setObjectName(QStringLiteral("screenSubtitle"));
         h.subtitle->setAlignment(Qt::AlignCenter);
         h.subtitle->setFont(Theme::font(Theme::captionSize + 1));

@@ -26,6 +26,8 @@ QFrame *makeCard(QWidget *parent, const QString &objectName);
 QLabel *makeSectionTitle(const QString &text, QWidget *parent);
 QLabel *makeBody(const QString &text, QWidget *parent);
 QLabel *makeCaption(const QString &text, QWidget *parent);
+// The note in place of an empty list or chart: grey, centred, over as many lines as it needs.
+QLabel *makeEmptyNote(const QString &text, QWidget *parent);
 
 // The header of a screen shown over another (no side menu): white like the screen header, the
 // title centred, a close button "✕" (objectName closeName, accessible name "Cerrar") on the left

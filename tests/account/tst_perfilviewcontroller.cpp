@@ -281,6 +281,61 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->EmailTextfield->hasFocus());
     }
 
+    // Once the password field's editing ends, whichever way, what is typed next lands in no field:
+    // neither back in the sign-in form nor in a field of the screen that follows.
+    void typingAfterThePasswordLandsNowhere_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("return key on the password") << "return";
+        QTest::newRow("sign-in pressed from the keyboard") << "keyboard";
+        QTest::newRow("signed in, on the profile") << "signed in";
+        QTest::newRow("on to the registration") << "register";
+    }
+    void typingAfterThePasswordLandsNowhere()
+    {
+        QFETCH(QString, road);
+        QVERIFY(!makeAccount(email, password, true).isEmpty());
+        screen = openSignIn();
+        QVERIFY(screen);
+        QWidget *window = app->window.get();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::mouseClick(screen->EmailTextfield, Qt::LeftButton);
+        nuvtest::typeAtFocus(window, email);
+        nuvtest::pressAtFocus(window, Qt::Key_Return);
+        QTRY_VERIFY(screen->PasswordTextfield->hasFocus());
+        nuvtest::typeAtFocus(window, password);
+
+        if (road == QLatin1String("return")) {
+            nuvtest::pressAtFocus(window, Qt::Key_Return);
+        } else if (road == QLatin1String("keyboard")) {
+            // On to the button with Tab and pressed with the space bar; the wrong password keeps
+            // the technician on the screen, with the alert answered.
+            screen->PasswordTextfield->setText(QStringLiteral("otra-clave"));
+            nuvtest::pressAtFocus(window, Qt::Key_Tab);
+            QTRY_VERIFY(button("loginButton")->hasFocus());
+            nuvtest::pressAtFocus(window, Qt::Key_Space);
+            QTRY_VERIFY(alert());
+            QVERIFY(alert()->pressButton(QStringLiteral("OK")));
+            QTRY_VERIFY(!alert());
+        } else if (road == QLatin1String("signed in")) {
+            pressLogin();
+            QTRY_VERIFY(onProfile());
+        } else {
+            QTest::mouseClick(button("registerButton"), Qt::LeftButton);
+            QTRY_COMPARE(app->front()->storyboardIdentifier(), QStringLiteral("Registrar"));
+            QTRY_COMPARE(app->front()->appearanceState(), ViewController::AppearanceState::Appeared);
+        }
+        // The space bar too presses nothing: no menu opens, no mail is asked for.
+        const int callsBefore = Auth::seam().calls();
+        nuvtest::typeAtFocus(window, QStringLiteral("qw qw"));
+        QCoreApplication::processEvents();
+        for (QLineEdit *field : window->findChildren<QLineEdit *>())
+            QVERIFY2(!field->text().contains(QLatin1String("qw")), qPrintable(field->objectName()));
+        QVERIFY(!alert());
+        QCOMPARE(Auth::seam().calls(), callsBefore);
+        QCOMPARE(app->reveal->frontViewPosition(), FrontViewPosition::Left);
+    }
+
     void crearCuentaLeadsToRegistration()
     {
         screen = openSignIn();

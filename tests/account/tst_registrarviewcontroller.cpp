@@ -11,6 +11,7 @@
 #include "shell/menu/SideViewController.h"
 #include "technician/TechnicianIdentity.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -373,6 +374,45 @@ private Q_SLOTS:
         form->ConfirmPassTxfield->setFocus();
         QTest::keyClick(form->ConfirmPassTxfield, Qt::Key_Return);
         QTRY_VERIFY(!form->ConfirmPassTxfield->hasFocus());
+    }
+
+    // Once the confirmation's editing ends, whichever way, what is typed next lands in no field:
+    // neither back in the form nor in a field of the screen that follows.
+    void typingAfterTheConfirmationLandsNowhere_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("return key on the confirmation") << "return";
+        QTest::newRow("registered while typing, on to the profile") << "Omitir";
+        QTest::newRow("registered while typing, on to the signature pad") << "Registrar firma";
+    }
+    void typingAfterTheConfirmationLandsNowhere()
+    {
+        QFETCH(QString, road);
+        QVERIFY(openRegistration());
+        QWidget *window = app->window.get();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        Typed typed;
+        typed.confirm.chop(1);
+        type(typed);
+        QTest::mouseClick(form->ConfirmPassTxfield, Qt::LeftButton);
+        QTRY_VERIFY(form->ConfirmPassTxfield->hasFocus());
+        nuvtest::typeAtFocus(window, password.right(1));
+        if (road == QLatin1String("return")) {
+            nuvtest::pressAtFocus(window, Qt::Key_Return);
+        } else {
+            pressRegister();
+            QTRY_COMPARE(alertSummary(), verifyAlert());
+            // The next screen covers the registration, or takes its place and ends it.
+            const QPointer<ViewController> registration(screen);
+            QVERIFY(alert()->pressButton(road));
+            QTRY_VERIFY(!registration
+                || registration->appearanceState() == ViewController::AppearanceState::Disappeared);
+            screen = nullptr;
+            form = nullptr;
+        }
+        nuvtest::typeAtFocus(window, QStringLiteral("xyz"));
+        for (QLineEdit *field : window->findChildren<QLineEdit *>())
+            QVERIFY2(!field->text().contains(QLatin1String("xyz")), qPrintable(field->objectName()));
     }
 
     void aFailedRecordWriteIsToldAndTheNextPressWritesIt()

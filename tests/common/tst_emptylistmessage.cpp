@@ -1,7 +1,9 @@
 #include "NuvTest.h"
 
+#include "common/CardListView.h"
 #include "common/EmptyListMessage.h"
 #include "common/PinToContainerEdges.h"
+#include "platform/ui/Theme.h"
 
 #include <QLabel>
 #include <QListView>
@@ -22,6 +24,34 @@ template<typename View> std::unique_ptr<View> shownList()
     return view;
 }
 
+// The colour its letters are drawn in: the darkest pixel of its picture, where a stroke covers it.
+QColor inkOf(QWidget *label)
+{
+    const QImage picture = label->grab().toImage();
+    QColor ink = Qt::white;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).lightness() < ink.lightness())
+                ink = picture.pixelColor(x, y);
+    return ink;
+}
+
+// A list inside a window with a style sheet of its own, as the phone window has.
+struct StyledWindow
+{
+    QWidget window;
+    CardListView *list = new CardListView(&window);
+
+    StyledWindow()
+    {
+        window.setObjectName(QStringLiteral("phoneWindow"));
+        window.setStyleSheet(QStringLiteral("#phoneWindow { background: white; }"));
+        window.resize(390, 600);
+        list->resize(window.size());
+        window.show();
+    }
+};
+
 } // namespace
 
 // The message of an empty list over the whole list, the separators that follow it, and the pinning
@@ -33,43 +63,52 @@ class TestEmptyListMessage : public QObject
 private Q_SLOTS:
     void messageCoversTheList_data()
     {
-        QTest::addColumn<bool>("table");
-        QTest::newRow("table view") << true;
-        QTest::newRow("list view") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("table view") << "table";
+        QTest::newRow("list view") << "list";
+        QTest::newRow("the screens' card list in a styled window") << "cards";
     }
     void messageCoversTheList()
     {
-        QFETCH(bool, table);
-        std::unique_ptr<QAbstractItemView> view;
-        if (table)
-            view = shownList<QTableView>();
-        else
-            view = shownList<QListView>();
+        QFETCH(QString, kind);
+        const bool table = kind == QLatin1String("table");
+        std::unique_ptr<QAbstractItemView> shown;
+        std::unique_ptr<StyledWindow> styled;
+        if (table) {
+            shown = shownList<QTableView>();
+        } else if (kind == QLatin1String("list")) {
+            shown = shownList<QListView>();
+        } else {
+            styled = std::make_unique<StyledWindow>();
+        }
+        QAbstractItemView *view = shown ? shown.get() : styled->list;
 
-        QCOMPARE(emptyListRowCount(view.get(), 0, pendingMessage), 0);
-        QLabel *label = emptyListMessage(view.get());
+        QCOMPARE(emptyListRowCount(view, 0, pendingMessage), 0);
+        QLabel *label = emptyListMessage(view);
         QVERIFY(label);
         QVERIFY(label->isVisible());
         QCOMPARE(label->text(), pendingMessage);
         QCOMPARE(label->alignment(), Qt::AlignCenter);
         QVERIFY(label->wordWrap());
-        QCOMPARE(label->font().family(), QStringLiteral("Helvetica"));
+        // The application's letters and grey, not a font of its own in black.
+        QCOMPARE(label->font().family(), QApplication::font().family());
         QCOMPARE(label->font().pixelSize(), 15);
+        QCOMPARE(inkOf(label), platform::Theme::secondaryText());
         QCOMPARE(label->geometry(), view->viewport()->rect());
-        QCOMPARE(listSeparatorStyle(view.get()), ListSeparatorStyle::None);
+        QCOMPARE(listSeparatorStyle(view), ListSeparatorStyle::None);
         if (table)
-            QVERIFY(!static_cast<QTableView *>(view.get())->showGrid());
+            QVERIFY(!static_cast<QTableView *>(view)->showGrid());
 
         // It follows the list's size.
         view->resize(300, 400);
         QCOMPARE(label->geometry(), view->viewport()->rect());
 
         // A row: the message goes and single-line separators come back.
-        QCOMPARE(emptyListRowCount(view.get(), 3, pendingMessage), 3);
-        QVERIFY(!emptyListMessage(view.get()));
-        QCOMPARE(listSeparatorStyle(view.get()), ListSeparatorStyle::SingleLine);
+        QCOMPARE(emptyListRowCount(view, 3, pendingMessage), 3);
+        QVERIFY(!emptyListMessage(view));
+        QCOMPARE(listSeparatorStyle(view), ListSeparatorStyle::SingleLine);
         if (table)
-            QVERIFY(static_cast<QTableView *>(view.get())->showGrid());
+            QVERIFY(static_cast<QTableView *>(view)->showGrid());
         QTRY_VERIFY(view->viewport()->findChildren<QLabel *>().isEmpty());
     }
 

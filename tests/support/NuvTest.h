@@ -39,6 +39,20 @@ inline QString freshDataDir(const QString &suffix = {})
     return dir;
 }
 
+// Keys as a person at the keyboard presses them: each goes wherever the window's focus is (a field,
+// or the window itself when no field holds it), never to a widget the test picks.
+inline void typeAtFocus(QWidget *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(
+            QTest::Click, window->windowHandle(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+inline void pressAtFocus(QWidget *window, Qt::Key key)
+{
+    QTest::keyClick(window->windowHandle(), key);
+}
+
 inline void prepare()
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));

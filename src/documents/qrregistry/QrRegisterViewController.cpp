@@ -13,6 +13,7 @@
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WrapLabel.h"
 #include "servicesheet/model/EmpresaKey.h"
 #include "servicesheet/model/FormLookup.h"
 #include "shell/OrientationLock.h"
@@ -91,11 +92,10 @@ void QrRegisterViewController::viewDidLoad()
     codeBox->setContentsMargins(pad, pad - 4, pad, pad - 4);
     QLabel *codeTitle = screenstyle::makeSectionTitle(QStringLiteral("ETIQUETA LEÍDA"), codeCard);
     // The label as printed, whatever form its key takes in the database.
-    codeLabel = new QLabel(qrCodeFromKey(QrReaded), codeCard);
+    // A web address has no spaces to break at: it wraps inside its words rather than being cut.
+    codeLabel = new platform::WrapLabel(qrCodeFromKey(QrReaded), codeCard);
     codeLabel->setObjectName(QStringLiteral("codeLabel"));
     codeLabel->setFont(Theme::font(16, QFont::DemiBold));
-    codeLabel->setWordWrap(true);
-    codeLabel->setTextFormat(Qt::PlainText);
     codeBox->addWidget(codeTitle);
     codeBox->addWidget(codeLabel);
     box->addWidget(codeCard);
@@ -139,9 +139,11 @@ void QrRegisterViewController::viewDidLoad()
     QLabel **values[] = { &DetailLbl1, &DetailLbl2, &DetailLbl3 };
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(caption(names[i], details), i, 0);
-        auto *value = new QLabel(details);
+        // A long type, brand or model takes a second line rather than being cut.
+        auto *value = new platform::WrapLabel(details);
         value->setObjectName(QStringLiteral("DetailLbl%1").arg(i + 1));
-        value->setFixedHeight(40);
+        value->setMinimumHeight(40);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         value->setFont(Theme::font(15));
         value->setStyleSheet(
             QStringLiteral("color: #1C2533; background: white; border-top-right-radius: 10px;"

@@ -45,7 +45,7 @@ void ScannerViewController::viewDidLoad()
 
 void ScannerViewController::viewWillAppear(bool)
 {
-    pane_->start();
+    pane_->resume();
 }
 
 void ScannerViewController::viewWillDisappear(bool)
@@ -71,6 +71,7 @@ void ScannerViewController::lookUp(const QString &code)
     lookUpQrLabel(code, lookup_, [this](const QrLabelAnswer &answer) {
         lookup_->deleteLater();
         lookup_ = nullptr;
+        pane_->hideStatus();
         switch (answer.kind) {
         case QrLabelAnswer::Kind::Known:
             known(answer.link.empresa, answer.link.serialNum);

@@ -4,6 +4,7 @@
 #include "platform/ui/AlertButton.h"
 #include "platform/ui/Assets.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WrapLabel.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -23,14 +24,14 @@ constexpr qreal alertCardRadius = 16.0;
 
 QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    // Texts name what the technician typed or read (an address, a company, a label): one wider than
+    // the card wraps inside itself rather than being cut.
+    auto *label = new WrapLabel(text, parent);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -160,6 +160,28 @@ bool PhoneWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool PhoneWindow::event(QEvent *event)
+{
+    // Coming to the front with no field being edited, Qt would hand the keyboard to the first field
+    // of the chain; the window keeps it instead, and keys go nowhere until a field is tapped.
+    if (event->type() == QEvent::WindowActivate && !focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
+    return QWidget::event(event);
+}
+
+bool PhoneWindow::focusNextPrevChild(bool next)
+{
+    // Qt also calls this by itself when the focused widget is hidden or disabled, to pass the
+    // keyboard on to the next field: one the technician never chose, where what they type next
+    // would land. On a phone the keyboard closes then; only Tab moves on.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() == this && (!focused->isVisible() || !focused->isEnabled())) {
+        focused->clearFocus();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void PhoneWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

@@ -10,6 +10,7 @@
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/Transition.h"
 
+#include <QApplication>
 #include <QShowEvent>
 
 namespace platform {
@@ -318,6 +319,11 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
             return;
         state_ = AppearanceState::Disappearing;
         transitionAnimated_ = animated;
+        // A screen going out of sight ends its editing, as the phone's keyboard closes: keys typed
+        // meanwhile must not reach a field no one sees, nor that field when the screen comes back.
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && isAncestorOf(focused))
+            focused->clearFocus();
         viewWillDisappear(animated);
     }
     for (ViewController *child : childrenForAppearance())

@@ -393,6 +393,9 @@ void ScrollServiceViewController::textFieldDidBeginEditing(QLineEdit *field)
         setSectionIcon(field == Inspeccion ? QStringLiteral("research")
                 : field == Actividades     ? QStringLiteral("tools-1")
                                            : QStringLiteral("binoculars"));
+        // The editor's text takes over the keyboard: the field edited before ends here (and is
+        // saved), so that closing the editor hands the keyboard back to no field.
+        endEditingInView();
         editors_->open(field);
     }
 }

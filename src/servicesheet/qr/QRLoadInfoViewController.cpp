@@ -36,7 +36,7 @@ void QRLoadInfoViewController::viewDidLoad()
 
 void QRLoadInfoViewController::viewWillAppear(bool)
 {
-    pane_->start();
+    pane_->resume();
 }
 
 void QRLoadInfoViewController::viewWillDisappear(bool)

@@ -4,6 +4,7 @@
 #include "common/CustomPopOverViewBtn.h"
 #include "common/ScreenHeader.h"
 #include "common/ScreenStyle.h"
+#include "common/ShowAlert.h"
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/UrlOpener.h"
@@ -286,8 +287,13 @@ void MainViewController::downloadapp()
     const QUrl link(platform::cloud::CloudApp::config().updateUrl);
     if (!link.isValid() || link.isEmpty()) {
         qCWarning(lcShell) << "no update link in the configuration";
+    } else if (!platform::UrlOpener::open(link)) {
+        qCWarning(lcShell) << "the update link could not be opened:" << link.toString();
+    } else {
         return;
     }
-    if (!platform::UrlOpener::open(link))
-        qCWarning(lcShell) << "the update link could not be opened:" << link.toString();
+    // The button stays: the technician may try again once a program can open the page.
+    showAlert(this, QStringLiteral("Actualizar NuvApp"),
+        QStringLiteral("No se pudo abrir la página de actualización."), QStringLiteral("problem"),
+        { closingAction() });
 }

@@ -1,5 +1,6 @@
 #include "statistics/pages/MonthBarsView.h"
 
+#include "common/ScreenStyle.h"
 #include "platform/ui/Theme.h"
 #include "statistics/model/ServiceTypePie.h"
 
@@ -44,14 +45,8 @@ MonthBarsView::MonthBarsView(QWidget *parent)
     chart()->layout()->setContentsMargins(0, 0, 0, 0);
     chart()->legend()->setVisible(false);
 
-    noData_ = new QLabel(viewport());
+    noData_ = screenstyle::makeEmptyNote(QString(), viewport());
     noData_->setObjectName(QStringLiteral("barsNoData"));
-    noData_->setAlignment(Qt::AlignCenter);
-    noData_->setWordWrap(true);
-    noData_->setFont(Theme::font(15));
-    QPalette pal = noData_->palette();
-    pal.setColor(QPalette::WindowText, Theme::secondaryText());
-    noData_->setPalette(pal);
 }
 
 void MonthBarsView::drawMonthBars(const QStringList &labels, const QList<double> &values)

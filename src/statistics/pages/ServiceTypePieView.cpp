@@ -1,5 +1,6 @@
 #include "statistics/pages/ServiceTypePieView.h"
 
+#include "common/ScreenStyle.h"
 #include "platform/ui/Theme.h"
 
 #include <QGraphicsLayout>
@@ -45,13 +46,8 @@ ServiceTypePieView::ServiceTypePieView(QWidget *parent)
     centre_->setPalette(pal);
     centre_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    noData_ = new QLabel(viewport());
+    noData_ = screenstyle::makeEmptyNote(QString(), viewport());
     noData_->setObjectName(QStringLiteral("pieNoData"));
-    noData_->setAlignment(Qt::AlignCenter);
-    noData_->setWordWrap(true);
-    noData_->setFont(Theme::font(15));
-    pal.setColor(QPalette::WindowText, Theme::secondaryText());
-    noData_->setPalette(pal);
     noData_->hide();
 
     connect(chart(), &QChart::plotAreaChanged, this, [this] { placeOverlays(); });

@@ -3,6 +3,7 @@
 #include "AccountFixture.h"
 #include "QrLabelImage.h"
 #include "ScreenStage.h"
+#include "ShownWhole.h"
 
 #include "common/QrCameraPane.h"
 #include "common/dropdown/DropDownScroll.h"
@@ -222,6 +223,10 @@ private Q_SLOTS:
         QCOMPARE(screen->codeLabel->text(), qrCodeFromKey(key));
         QVERIFY(label.startsWith(screen->codeLabel->text().remove(QStringLiteral("…"))));
         QCOMPARE(screen->codeLabel->text().endsWith(QStringLiteral("…")), label.size() >= 400);
+        // However long, it is shown whole, inside its card, on as many lines as it needs.
+        QTRY_VERIFY(screen->codeLabel->isVisible());
+        QTRY_VERIFY2(
+            notShownWhole(screen->codeLabel).isEmpty(), qPrintable(notShownWhole(screen->codeLabel)));
         QVERIFY(screen->AsociarBtn->isHidden());
         r.choose(screen, QStringLiteral("A.B"), serial);
         QTest::mouseClick(screen->AsociarBtn, Qt::LeftButton);
@@ -247,6 +252,49 @@ private Q_SLOTS:
         QCOMPARE(list->EmpQR, QStringLiteral("A.B"));
         QCOMPARE(list->SerQR, serial);
         QTRY_COMPARE(list->rowCount(), serial == QLatin1String("77") ? 2 : 0);
+    }
+
+    // A long company name, equipment type, brand or model is read whole, wrapped, wherever the
+    // registry shows it: the chosen equipment's details and the services list's header.
+    void longNamesAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the chosen equipment's details") << "details";
+        QTest::newRow("the services list's header") << "list";
+    }
+    void longNamesAreShownWhole()
+    {
+        QFETCH(QString, where);
+        const QString company
+            = QStringLiteral("Hospital Central de Especialidades del Noroeste S.A. de C.V.");
+        const QString key = QStringLiteral("Hospital Central de Especialidades del Noroeste S:A: de C:V:");
+        const QString serial = QStringLiteral("HC-2291-0087-ANALIZADOR");
+        QVERIFY(putValue(QStringLiteral("/Servicio/%1/Equipos/%2").arg(key, serial),
+            QVariantMap { { "Equipo", "Analizador hematológico automático de cinco partes" },
+                { "Marca", "Mindray-Bio-Medical-Electronics" }, { "Modelo", "BC-5390-CRP-AL/Auto-Loader-XL" },
+                { "Servicios",
+                    QVariantMap {
+                        { "0007", QVariantMap { { "Fecha", "5:3:2020" }, { "Hora", "9:7" } } } } } }));
+        QVERIFY(putValue(QStringLiteral("/QRDatabase/EQ-LARGO"),
+            QVariantMap { { "Empresa", company }, { "SerialNum", serial } }));
+        Registry r;
+        QList<QLabel *> labels;
+        if (where == QLatin1String("list")) {
+            r.scan(QStringLiteral("EQ-LARGO"));
+            auto *list = r.stage.waitFor<QrViewTableController>();
+            QVERIFY(list);
+            labels << list->findChild<QLabel *>(QStringLiteral("screenSubtitle"));
+        } else {
+            QrRegisterViewController *screen = r.openRegistration(QStringLiteral("EQ-NUEVA"));
+            QVERIFY(screen);
+            r.choose(screen, company, serial);
+            labels << screen->DetailLbl1 << screen->DetailLbl2 << screen->DetailLbl3;
+        }
+        for (QLabel *label : labels) {
+            QVERIFY(label);
+            QTRY_VERIFY(label->isVisible() && !label->text().isEmpty());
+            QTRY_VERIFY2(notShownWhole(label).isEmpty(), qPrintable(notShownWhole(label)));
+        }
     }
 
     // A label tied to another equipment stays with it; the label the equipment has already asks
@@ -371,6 +419,62 @@ private Q_SLOTS:
         QVERIFY(list);
         QCOMPARE(list->SerQR, QStringLiteral("77"));
         QCOMPARE(platform::SystemSound::playCount(), 2);
+    }
+
+    // The scanner reads again each time it shows again: after a lookup dropped because it was left,
+    // and after a screen it opened closes on its own. What was read before decides nothing then.
+    void theScannerReadsAgainAfterAReturn_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("left while a lookup waits") << "left";
+        QTest::newRow("the services list closes on its own") << "list";
+        QTest::newRow("the registration closes on its own") << "registration";
+    }
+    void theScannerReadsAgainAfterAReturn()
+    {
+        QFETCH(QString, road);
+        putRegistry();
+        Registry r;
+        QrCameraPane *pane = r.scanner->cameraPane();
+        if (road == QLatin1String("left")) {
+            platform::Connectivity::instance().setAirplaneMode(true);
+            r.scan(QStringLiteral("EQ-NUNCA"));
+            QTRY_VERIFY(!pane->statusText().isEmpty());
+            auto *over = new platform::ViewController;
+            r.scanner->present(over, false);
+            QTRY_COMPARE(
+                r.scanner->appearanceState(), platform::ViewController::AppearanceState::Disappeared);
+            over->dismiss(false);
+            platform::Connectivity::instance().setAirplaneMode(false);
+        } else if (road == QLatin1String("list")) {
+            r.scan(QStringLiteral("EQ-77"));
+            auto *list = r.stage.waitFor<QrViewTableController>();
+            QVERIFY(list);
+            list->dismiss(false);
+        } else {
+            r.scan(QStringLiteral("EQ-NUEVA"));
+            QTRY_VERIFY(platform::AlertView::visible());
+            // Answered: the pane no longer says that it looks the label up.
+            QCOMPARE(pane->statusText(), QString());
+            platform::AlertView::visible()->pressButton(QStringLiteral("Sí"));
+            auto *registration = r.stage.waitFor<QrRegisterViewController>();
+            QVERIFY(registration);
+            registration->dismiss(false);
+        }
+        QCOMPARE(r.stage.waitFor<ScannerViewController>(), r.scanner);
+        QCOMPARE(pane->statusText(), QString());
+        QVERIFY(pane->session()->isRunning());
+        QVERIFY(pane->imageButton()->isVisible());
+        // The dropped lookup says nothing, even once it could be answered: a read asked now is
+        // answered after it.
+        (void)readValue(QStringLiteral("/Version"));
+        QCoreApplication::processEvents();
+        QVERIFY(!platform::AlertView::visible());
+
+        r.scan(QStringLiteral("EQ-77"));
+        auto *list = r.stage.waitFor<QrViewTableController>();
+        QVERIFY(list);
+        QCOMPARE(list->SerQR, QStringLiteral("77"));
     }
 
     // Offline the scanner says that it waits for the connection, and answers once it is back.

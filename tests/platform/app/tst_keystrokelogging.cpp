@@ -25,14 +25,6 @@ void capture(QtMsgType, const QMessageLogContext &context, const QString &messag
     captured() << QStringLiteral("[%1] %2").arg(QString::fromLatin1(context.category), message);
 }
 
-// Typed as the platform delivers a keyboard's keys: to the window, which hands them on to the
-// focused widget (or to the window itself when no widget has the focus).
-void type(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-}
-
 } // namespace
 
 // With every debug category switched on, what a technician types never reaches the log, wherever
@@ -76,7 +68,7 @@ private Q_SLOTS:
         captured().clear();
         const QtMessageHandler previous = qInstallMessageHandler(capture);
         qCDebug(lcProbe) << "debug output is on";
-        type(form.windowHandle(), typed);
+        nuvtest::typeAtFocus(&form, typed);
         qInstallMessageHandler(previous);
 
         QVERIFY2(captured().contains(QStringLiteral("[nuv.test.probe] debug output is on")),

@@ -1,5 +1,7 @@
 #include "NuvTest.h"
 
+#include "ShownWhole.h"
+
 #include "platform/ui/AlertButton.h"
 #include "platform/ui/AlertView.h"
 
@@ -65,6 +67,35 @@ private Q_SLOTS:
         QVERIFY(alert->findChild<QLabel *>("alertTitle")->font().bold());
         QVERIFY(alert->findChild<QLabel *>("alertImage")->isVisible());
         QVERIFY(alert->pressButton("Ok"));
+    }
+
+    // An address or a label wider than the card is read whole, wrapped inside the card: in the
+    // title ("Correo enviado a ...") as in the description ("Hemos enviado un correo a ...").
+    void longAddressesAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        const QString address
+            = QStringLiteral("coordinacion.mantenimiento@hospitalcentraldelnoroeste.example.mx");
+        QTest::newRow("in the title") << QStringLiteral("Correo enviado a ") + address
+                                      << QStringLiteral("Echa un vistazo a tu bandeja de entrada.");
+        QTest::newRow("in the description") << QStringLiteral("Verifica tu correo")
+                                            << QStringLiteral("Hemos enviado un correo a ") + address
+                + QStringLiteral(" para verificar tu cuenta.");
+    }
+    void longAddressesAreShownWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        Screen s;
+        auto *alert = new AlertView(title, description, "Check_256");
+        alert->addButton("OK");
+        alert->show(s.window.get());
+        for (const char *name : { "alertTitle", "alertDescription" }) {
+            QLabel *label = alert->findChild<QLabel *>(name);
+            QTRY_VERIFY2(nuvtest::notShownWhole(label).isEmpty(), qPrintable(nuvtest::notShownWhole(label)));
+        }
+        QVERIFY(alert->pressButton("OK"));
     }
 
     void buttonsKeepTheirOrder_data()

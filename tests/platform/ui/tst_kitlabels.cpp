@@ -1,9 +1,12 @@
 #include "NuvTest.h"
 
+#include "ShownWhole.h"
+
 #include "platform/app/Clock.h"
 #include "platform/ui/MorphingLabel.h"
 #include "platform/ui/ShrinkLabel.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WrapLabel.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -12,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 using namespace platform;
 
@@ -193,6 +197,47 @@ private Q_SLOTS:
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::StaticText);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Élida Soto"));
+    }
+
+    // A wrapping label shows all of its text inside its width: between words where it can, inside
+    // a word only where that word alone is wider than a line; its layout gives it the height.
+    void wrapLabelShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wordsKeptWhole");
+        QTest::newRow("a web address")
+            << "https://etiquetas.example/equipo?empresa=Hospital%20Central&SerialNum=HC-2291-0087" << false;
+        QTest::newRow("words") << "Analizador hematológico automático de cinco partes con cargador" << true;
+        QTest::newRow("a line break of its own") << "Calle 5\nColonia Centro" << true;
+    }
+    void wrapLabelShowsItsWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wordsKeptWhole);
+        QWidget card;
+        auto *column = new QVBoxLayout(&card);
+        column->setContentsMargins(10, 10, 10, 10);
+        auto *label = new WrapLabel(text, &card);
+        label->setFont(Theme::font(16, QFont::DemiBold));
+        column->addWidget(label);
+        column->addStretch(1);
+        card.resize(200, 400);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+
+        const QStringList lines = label->shownLines();
+        QVERIFY(lines.size() > 1);
+        const QString problem = nuvtest::notShownWhole(label);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (wordsKeptWhole) {
+            QStringList words;
+            for (const QString &line : lines)
+                words += line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QCOMPARE(words, text.simplified().split(QLatin1Char(' ')));
+        }
+        // The layout gives it the height of its lines at its width, no more.
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        QCOMPARE(label->text(), text);
     }
 
     void morphingLabelWithoutAnimationsChangesAtOnce()

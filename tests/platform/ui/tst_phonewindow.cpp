@@ -8,9 +8,11 @@
 #include "platform/ui/StatusBar.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace platform;
 
@@ -230,6 +232,62 @@ private Q_SLOTS:
         phone.showLaunchScreen(late);
         QVERIFY(!late);
         QVERIFY(!phone.isShowingLaunchScreen());
+    }
+
+    // The keyboard never moves to a field on its own: when the field being edited goes (hidden,
+    // disabled, its screen covered) or the window comes back to the front, what is typed next lands
+    // in no field until the person picks one. Tab still moves on, as the person asks.
+    void theKeyboardNeverMovesToAFieldOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("landsIn");
+        QTest::newRow("the field is hidden") << "hide" << QString();
+        QTest::newRow("the field is disabled") << "disable" << QString();
+        QTest::newRow("its screen is covered by another") << "cover" << QString();
+        QTest::newRow("the window comes back to the front") << "reactivate" << QString();
+        QTest::newRow("Tab moves on") << "tab"
+                                      << "second";
+    }
+    void theKeyboardNeverMovesToAFieldOnItsOwn()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, landsIn);
+        auto *root = new ViewController;
+        auto *column = new QVBoxLayout(root);
+        QList<QLineEdit *> fields;
+        for (const char *name : { "first", "second", "third" }) {
+            fields << new QLineEdit(root);
+            fields.last()->setObjectName(QLatin1String(name));
+            column->addWidget(fields.last());
+        }
+        window->setRootViewController(root);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::mouseClick(fields.first(), Qt::LeftButton);
+        QTRY_VERIFY(fields.first()->hasFocus());
+
+        QWidget other;
+        if (road == QLatin1String("hide")) {
+            fields.first()->hide();
+        } else if (road == QLatin1String("disable")) {
+            fields.first()->setEnabled(false);
+        } else if (road == QLatin1String("cover")) {
+            root->present(new ViewController, false);
+            QTRY_COMPARE(root->appearanceState(), ViewController::AppearanceState::Disappeared);
+            root->dismiss(false);
+            QTRY_COMPARE(root->appearanceState(), ViewController::AppearanceState::Appeared);
+        } else if (road == QLatin1String("reactivate")) {
+            fields.first()->clearFocus();
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        } else {
+            nuvtest::pressAtFocus(window, Qt::Key_Tab);
+        }
+        nuvtest::typeAtFocus(window, QStringLiteral("xyz"));
+        for (QLineEdit *field : fields)
+            QCOMPARE(field->text(), field->objectName() == landsIn ? QStringLiteral("xyz") : QString());
     }
 
     void rootScreenFollowsTheWindowsSize()

@@ -525,6 +525,84 @@ private Q_SLOTS:
         QCOMPARE(form->Inspeccion->text(), restored);
     }
 
+    // Where editing ends without naming a next field, no field holds the keyboard: what is typed
+    // next lands nowhere, and above all not in a field the technician never chose.
+    void typingAfterEditingEndsLandsNowhere_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("changed"); // the field the road itself fills, besides DiasG
+        QTest::addColumn<QString>("text");
+        const QString cable = QStringLiteral("Cambio de cable");
+        QTest::newRow("return key in a long-text editor") << "editor return"
+                                                          << "Inspeccion" << cable;
+        QTest::newRow("tap outside a long-text editor") << "editor tap outside"
+                                                        << "Inspeccion" << cable;
+        QTest::newRow("return key on the last field of a card") << "return" << QString() << QString();
+        QTest::newRow("a tap on the page") << "page" << QString() << QString();
+        QTest::newRow("the map opened and closed") << "map" << QString() << QString();
+        QTest::newRow("return key in the company field") << "company return"
+                                                         << "Empresa"
+                                                         << "Acm";
+        QTest::newRow("a company chosen from its list") << "company chosen"
+                                                        << "Empresa"
+                                                        << "Acme S.A.";
+    }
+    void typingAfterEditingEndsLandsNowhere()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, changed);
+        QFETCH(QString, text);
+        QVERIFY(seedServicio());
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        QWidget *window = form->window();
+        form->scrollView->ensureWidgetVisible(form->DiasG, 0, 0);
+        QTest::mouseClick(form->DiasG, Qt::LeftButton);
+        QTRY_VERIFY(form->DiasG->hasFocus());
+        nuvtest::typeAtFocus(window, QStringLiteral("90"));
+
+        if (road.startsWith(QLatin1String("editor"))) {
+            form->scrollView->ensureWidgetVisible(form->Inspeccion, 0, 0);
+            QTest::mouseClick(form->Inspeccion, Qt::LeftButton);
+            QTRY_VERIFY(form->editors()->openEditor() && form->editors()->openEditor()->MyTxview->hasFocus());
+            nuvtest::typeAtFocus(window, text);
+            if (road == QLatin1String("editor return"))
+                nuvtest::pressAtFocus(window, Qt::Key_Return);
+            else
+                QTest::mouseClick(Popover::current(), Qt::LeftButton, {}, QPoint(4, 4));
+            QTRY_VERIFY(!Popover::current());
+        } else if (road == QLatin1String("return")) {
+            nuvtest::pressAtFocus(window, Qt::Key_Return);
+        } else if (road == QLatin1String("page")) {
+            QTest::mouseClick(form->InnerScroll, Qt::LeftButton, {}, QPoint(3, 3));
+        } else if (road == QLatin1String("map")) {
+            press(form, "MapButton");
+            QTRY_VERIFY(form->presentedViewController());
+            ViewController *map = form->presentedViewController();
+            QTRY_COMPARE(map->appearanceState(), ViewController::AppearanceState::Appeared);
+            map->dismiss(false);
+            QTRY_COMPARE(form->appearanceState(), ViewController::AppearanceState::Appeared);
+        } else if (road == QLatin1String("company return")) {
+            form->scrollView->ensureWidgetVisible(form->Empresa, 0, 0);
+            QTest::mouseClick(form->Empresa, Qt::LeftButton);
+            QTRY_VERIFY(form->Empresa->hasFocus());
+            nuvtest::typeAtFocus(window, text);
+            nuvtest::pressAtFocus(window, Qt::Key_Return);
+        } else {
+            form->scrollView->ensureWidgetVisible(form->Empresa, 0, 0);
+            chooseOption(form->Empresa, text);
+        }
+        nuvtest::typeAtFocus(window, QStringLiteral("xyz"));
+        accounttest::settle();
+
+        for (QLineEdit *field : form->findChildren<QLineEdit *>())
+            QVERIFY2(!field->text().contains(QLatin1String("xyz")), qPrintable(field->objectName()));
+        QCOMPARE(form->DiasG->text(), QStringLiteral("90"));
+        QCOMPARE(stored(InProgressSheet::DiasG), QStringLiteral("90"));
+        if (!changed.isEmpty())
+            QCOMPARE(form->findChild<QLineEdit *>(changed)->text(), text);
+    }
+
     // A screen reader's toggle or press on a box does what a finger's tap does.
     void otroShowsItsTextAndBoxesAreKept_data()
     {

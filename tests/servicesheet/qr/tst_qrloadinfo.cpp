@@ -130,6 +130,30 @@ private Q_SLOTS:
         QCOMPARE(storedText(InProgressSheet::Marca), QStringLiteral("editada"));
     }
 
+    // Left while a lookup waits, the screen drops it and reads again when it shows again.
+    void theScreenReadsAgainAfterAReturn()
+    {
+        putRegistry();
+        Scan scan;
+        QrCameraPane *pane = scan.screen->cameraPane();
+        platform::Connectivity::instance().setAirplaneMode(true);
+        pane->session()->feedFrame(labelImage(QStringLiteral("EQ-NUNCA")));
+        QTRY_VERIFY(!pane->statusText().isEmpty());
+        auto *over = new platform::ViewController;
+        scan.screen->present(over, false);
+        QTRY_COMPARE(scan.screen->appearanceState(), platform::ViewController::AppearanceState::Disappeared);
+        over->dismiss(false);
+        platform::Connectivity::instance().setAirplaneMode(false);
+        QCOMPARE(scan.stage.waitFor<QRLoadInfoViewController>(), scan.screen);
+        QCOMPARE(pane->statusText(), QString());
+        QVERIFY(pane->session()->isRunning());
+        QCOMPARE(QrPrefill::inFlight(), 0);
+
+        pane->session()->feedFrame(labelImage(QStringLiteral("EQ-77")));
+        QVERIFY(scan.stage.backAtHost());
+        QTRY_COMPARE(storedText(InProgressSheet::NumSerie), QStringLiteral("SN-77"));
+    }
+
     // A read without text changes nothing and the camera goes on.
     void anEmptyReadIsIgnored()
     {

@@ -11,6 +11,7 @@
 #include "shell/menu/SideViewController.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 
 using namespace shelltest;
@@ -120,13 +121,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!Popover::current());
     }
 
+    // The update button opens the configured link; when it cannot (no program opens the page, or
+    // no link is configured) the technician is told so.
+    void updateButtonOpensTheConfiguredLink_data()
+    {
+        QTest::addColumn<bool>("linkConfigured");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("told");
+        const QString failed
+            = QStringLiteral("Actualizar NuvApp|No se pudo abrir la página de actualización.|problem|OK");
+        QTest::newRow("the page opens") << true << true << QString();
+        QTest::newRow("no program opens the page") << true << false << failed;
+        QTest::newRow("no link configured") << false << true << failed;
+    }
     void updateButtonOpensTheConfiguredLink()
     {
+        QFETCH(bool, linkConfigured);
+        QFETCH(bool, opens);
+        QFETCH(QString, told);
+        if (!linkConfigured) {
+            CloudConfig config = CloudApp::config();
+            config.updateUrl.clear();
+            CloudApp::resetForTests();
+            CloudApp::configure(config);
+        }
         QList<QUrl> opened;
         UrlOpener::setHandler([&](const QUrl &url) {
             opened << url;
-            return true;
+            return opens;
         });
+        auto restore = qScopeGuard([] { UrlOpener::setHandler([](const QUrl &) { return true; }); });
         announce(QStringLiteral("2.0.0"));
         App app;
         auto *home = app.waitFor<MainViewController>();
@@ -135,9 +159,21 @@ private Q_SLOTS:
         Popover::dismiss(false);
         QTRY_VERIFY(!Popover::current());
         QTest::mouseClick(home->UpdateBtn, Qt::LeftButton);
-        QCOMPARE(opened, QList<QUrl> { QUrl(CloudApp::config().updateUrl) });
-        QVERIFY(!opened.first().isEmpty());
-        UrlOpener::setHandler([](const QUrl &) { return true; });
+        if (linkConfigured) {
+            QCOMPARE(opened, QList<QUrl> { QUrl(CloudApp::config().updateUrl) });
+            QVERIFY(!opened.first().isEmpty());
+        } else {
+            QVERIFY(opened.isEmpty());
+        }
+        if (told.isEmpty()) {
+            QCoreApplication::processEvents();
+            QVERIFY(!alert());
+            return;
+        }
+        QTRY_COMPARE(alertSummary(), told);
+        QVERIFY(alert()->pressButton(QStringLiteral("OK")));
+        QTRY_VERIFY(!alert());
+        QVERIFY(home->UpdateBtn->isVisible());
     }
 
     void phrasesAlternateEveryTwoPointTwoSeconds()
