@@ -1,13 +1,14 @@
 // How long the window stops answering while the photo picker opens a folder of 50,000 pictures:
 // the longest single event the GUI thread handles from the tap on the folder until its rows and
-// the first screen of thumbnails show, against a target of 100 ms (a tap answered within a tenth
-// of a second does not feel stuck). The folder is read and the pictures drawn on other threads,
+// the first screen of thumbnails show. The folder is read and the pictures drawn on other threads,
 // so what is left to the window should not grow with the folder.
 //
-// For reference the program also times reading the same folder on the GUI thread, which is what
-// opening it cost the window when the browser read folders there. Figures are wall-clock times,
-// the median of three openings: what is measured is how long the window waits, not work that
-// callgrind could count on one thread.
+// The reference, timed in the same run on the same folder, is reading the folder on the GUI
+// thread, which is what opening it cost the window when the browser read folders there. The
+// target is a ratio, so that it holds on a slower or faster machine alike: the longest the window
+// does not answer is at most a tenth of that reading. Figures are wall-clock times, the median of
+// three openings: what is measured is how long the window waits, not work that callgrind could
+// count on one thread. Run it on an idle machine.
 //
 //   bench_photofolder [--pictures N]
 //
@@ -34,7 +35,7 @@ using platform::FileBrowser;
 
 namespace {
 
-constexpr double targetMs = 100;
+constexpr double targetRatio = 0.1;
 constexpr int openings = 3;
 
 // Times every event the GUI thread handles, from its outermost delivery.
@@ -191,10 +192,12 @@ int main(int argc, char **argv)
     out << QString("%1 %2\n")
                .arg("  longest the window did not answer", -50)
                .arg(median(longest), 10, 'f', 1);
-    out << QString("ratio longest / target %1: %2\n")
-               .arg(targetMs)
-               .arg(median(longest) / targetMs, 0, 'f', 2);
-    const bool met = listed == pictures && median(longest) <= targetMs;
-    return bench::verdict(out, met, QString("the window answered within %1 ms").arg(targetMs),
+    const double ratio = bench::ratio(median(longest), readMs);
+    out << QString("ratio longest / reading on the GUI thread: %1 (target %2)\n")
+               .arg(ratio, 0, 'f', 3)
+               .arg(targetRatio);
+    const bool met = listed == pictures && ratio <= targetRatio;
+    return bench::verdict(out, met,
+        QString("the window answered within %1 of the time reading the folder takes").arg(targetRatio),
         QString("the window did not answer for %1 ms").arg(median(longest), 0, 'f', 1));
 }
