@@ -4,6 +4,7 @@
 #include "platform/app/Connectivity.h"
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
+#include "platform/app/OffGuiThread.h"
 #include "platform/app/Paths.h"
 #include "platform/cloud/AuthSession.h"
 #include "platform/cloud/CloudApp.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -58,26 +58,6 @@ AccountStore &accounts()
             qCWarning(lcAuth) << "account store unavailable:" << open.store->errorString();
     }
     return *open.store;
-}
-
-// Hashing takes a noticeable moment by design, so it runs on the thread pool; the result comes
-// back through the event loop, and is dropped if the Auth object has gone meanwhile.
-template<typename R, typename Work, typename Done> void offGuiThread(QObject *owner, Work work, Done done)
-{
-    QPointer<QObject> guard(owner);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
-        R result = work();
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return; // the application is shutting down: nobody is left to answer
-        QMetaObject::invokeMethod(
-            app,
-            [guard, done = std::move(done), result = std::move(result)]() mutable {
-                if (guard)
-                    done(std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 qsizetype characterCount(const QString &text)
@@ -248,7 +228,9 @@ void Auth::createUser(
         return failUser(context, completion, lookup);
 
     const PasswordHash::Cost cost = hashCost();
-    offGuiThread<QByteArray>(
+    // Hashing takes a noticeable moment by design: it runs on the thread pool, and the result is
+    // dropped if the Auth object has gone meanwhile.
+    offGuiThread(
         this, [password, cost] { return PasswordHash::make(password, cost); },
         [this, email, completion, ctx = Context(context)](QByteArray hash) {
             // The account is made even when the screen that asked has gone; only its completion is
@@ -285,7 +267,7 @@ void Auth::signIn(const QString &email, const QString &password, UserCompletion 
 
     const QByteArray hash = account->passwordHash;
     const QString uid = account->uid;
-    offGuiThread<bool>(
+    offGuiThread(
         this, [hash, password] { return PasswordHash::verify(hash, password); },
         [this, uid, hash, completion, ctx = Context(context)](bool matches) {
             if (!matches)

@@ -1,14 +1,13 @@
 #include "platform/ui/FolderListing.h"
 
+#include "platform/app/OffGuiThread.h"
+
 #include <QCollator>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -69,22 +68,8 @@ QList<FolderEntry> FolderListing::read(const QString &folder, const QStringList 
 void FolderListing::readInBackground(
     const QString &folder, const QStringList &nameFilters, QObject *context, Done done)
 {
-    QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, folder, nameFilters, done = std::move(done)]() mutable {
-        QList<FolderEntry> entries = read(folder, nameFilters);
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;
-        // Through the application object: the context may be destroyed on the GUI thread at any
-        // moment, so it is only looked at there.
-        QMetaObject::invokeMethod(
-            app,
-            [guard, done = std::move(done), entries = std::move(entries)] {
-                if (guard)
-                    done(entries);
-            },
-            Qt::QueuedConnection);
-    });
+    offGuiThread(
+        context, [folder, nameFilters] { return read(folder, nameFilters); }, std::move(done));
 }
 
 } // namespace platform

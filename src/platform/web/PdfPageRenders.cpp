@@ -1,9 +1,9 @@
 #include "platform/web/PdfPageRenders.h"
 
-#include <QCoreApplication>
+#include "platform/app/OffGuiThread.h"
+
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPointer>
 
 #include <cmath>
 
@@ -80,25 +80,21 @@ void PdfPageRenders::ask(int page, const QSize &size)
 {
     pages_[page].asked = size;
     ++inFlight_;
-    QPointer<PdfPageRenders> self(this);
     // The render holds no share of the document: it must never be the one to let it go, off the
     // GUI thread. The document outlives it in document_ or retired_.
-    pool_.start([self, document = document_.get(), generation = generation_, page, size] {
-        // Flattened on white, as the page is shown, and in the format the screen draws fastest.
-        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        {
+    offGuiThread(
+        this,
+        [document = document_.get(), page, size] {
+            // Flattened on white, as the page is shown, and in the format the screen draws fastest.
+            QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
             QPainter p(&picture);
             p.drawImage(0, 0, document->render(page, size));
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, page, picture] {
-                if (self)
-                    self->landed(generation, page, picture);
-            },
-            Qt::QueuedConnection);
-    });
+            p.end();
+            return picture;
+        },
+        [this, generation = generation_, page](const QImage &picture) { landed(generation, page, picture); },
+        &pool_);
 }
 
 void PdfPageRenders::landed(quint64 generation, int page, const QImage &picture)
