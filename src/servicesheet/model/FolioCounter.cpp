@@ -1,7 +1,6 @@
 #include "servicesheet/model/FolioCounter.h"
 
 #include "servicesheet/model/FolioNumber.h"
-#include "servicesheet/model/UploadQueue.h"
 #include "technician/UserRecord.h"
 
 #include <cmath>
@@ -76,15 +75,4 @@ void FolioCounter::advance(const DatabaseReference &root, const QString &uid, qi
             return QVariant(QString::number(number));
         },
         std::move(completion), context);
-}
-
-std::optional<QString> FolioCounter::syncValue(const QString &prefix)
-{
-    const QList<Folio_S> queue = UploadQueue::records();
-    if (queue.isEmpty())
-        return std::nullopt;
-    const std::optional<qint64> number = folioNumberOf(queue.last().FolioDef_S, prefix);
-    if (!number)
-        return std::nullopt;
-    return QString::number(*number);
 }

@@ -18,7 +18,7 @@ public:
     static platform::cloud::DatabaseReference reference(
         const platform::cloud::DatabaseReference &root, const QString &uid);
 
-    // Stores number (decimal text, as nextFolio or syncValue() give it) as the counter, by the rule
+    // Stores number (decimal text, as nextFolio gives it) as the counter, by the rule
     // of advance(): the counter keeps the larger value. The completion fires once the database has
     // taken it.
     static void store(const platform::cloud::DatabaseReference &root, const QString &uid,
@@ -35,10 +35,4 @@ public:
     // The number a stored counter value stands for (0 for anything but a counter); nothing for a
     // counter past largestFolioNumber.
     static std::optional<qint64> storedValue(const QVariant &stored);
-
-    // What the synchronisation stores after sending the queue: the number of the last queued
-    // sheet's folio (folioNumberOf with the technician's prefix) in decimal without leading zeros
-    // ("JP0007" gives "7", no digits give "0"); nothing when no queued sheet can be read or its
-    // number is past the bound.
-    static std::optional<QString> syncValue(const QString &prefix = QString());
 };

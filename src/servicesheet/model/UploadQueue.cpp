@@ -108,16 +108,3 @@ int UploadQueue::removeSent(const QList<Folio_S> &records)
         StoredQueue::write(Key, kept, nullptr, current.state);
     return found;
 }
-
-std::optional<QString> UploadQueue::lastFolioNumber()
-{
-    const QList<Folio_S> queue = records();
-    if (queue.isEmpty())
-        return std::nullopt;
-    QString digits;
-    for (QChar c : queue.last().FolioDef_S) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return digits;
-}

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
 #include <utility>
 
 // The sheets saved while offline that the synchronisation still has to write and upload: the
@@ -45,7 +44,4 @@ public:
     // meanwhile stay), and the value with it when nothing is left. Returns how many were found; a
     // stored queue that does not decode is left alone.
     static int removeSent(const QList<Folio_S> &records);
-
-    // The decimal digits of the last record's folio, in order; nullopt when no record can be read.
-    static std::optional<QString> lastFolioNumber();
 };

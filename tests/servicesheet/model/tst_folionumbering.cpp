@@ -678,26 +678,6 @@ private Q_SLOTS:
         QVERIFY(done.codes.first() != 0);
         QCOMPARE(hosted(QStringLiteral("/Users")), QVariant());
     }
-
-    void syncValue_data()
-    {
-        QTest::addColumn<QStringList>("queue");
-        QTest::addColumn<QString>("value"); // "-" for none
-
-        QTest::newRow("no queue") << QStringList() << "-";
-        QTest::newRow("leading zeros dropped") << QStringList { "JP0003", "JP0007" } << "7";
-        QTest::newRow("last, not largest") << QStringList { "JP0042", "JP0007" } << "7";
-        QTest::newRow("no digits") << QStringList { "JP" } << "0";
-    }
-    void syncValue()
-    {
-        QFETCH(QStringList, queue);
-        QFETCH(QString, value);
-        for (const QString &folio : queue)
-            UploadQueue::appendOffline(queued(folio));
-        const std::optional<QString> v = FolioCounter::syncValue();
-        QCOMPARE(v.value_or(QStringLiteral("-")), value);
-    }
 };
 
 NUV_TEST_MAIN(TestFolioNumbering)

@@ -90,7 +90,6 @@ private Q_SLOTS:
         store.setValue(UploadQueue::Key, f.readAll());
         UploadQueue::appendOffline(sheet("JP0014"));
         QCOMPARE(folios(UploadQueue::records()), (QStringList { "JP0012", "JP0013", "JP0014" }));
-        QCOMPARE(UploadQueue::lastFolioNumber(), std::optional<QString>(QStringLiteral("0014")));
     }
 
     void tenThousandSheetsKeptOfflineReadBack()
@@ -260,7 +259,6 @@ private Q_SLOTS:
         store.setValue(UploadQueue::Key, stored);
         QCOMPARE(UploadQueue::read().state, StoredQueue::State::Unreadable);
         QVERIFY(UploadQueue::records().isEmpty());
-        QCOMPARE(UploadQueue::lastFolioNumber(), std::nullopt);
 
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression("OfflineDictionary.*does not decode.*kept under.*unreadable"));
@@ -299,30 +297,6 @@ private Q_SLOTS:
         UploadQueue::remove();
         QVERIFY(!UploadQueue::isPresent());
         QCOMPARE(store.object(asideKey), QVariant(QByteArray("garbage")));
-    }
-
-    void lastFolioNumber_data()
-    {
-        QTest::addColumn<QString>("folio");
-        QTest::addColumn<QString>("digits");
-        QTest::newRow("prefix and four digits") << "JP0012"
-                                                << "0012";
-        QTest::newRow("accented prefix") << "ÁÑ0100"
-                                         << "0100";
-        QTest::newRow("digits scattered") << "A1-2 3b"
-                                          << "123";
-        QTest::newRow("no digits") << "JP"
-                                   << "";
-    }
-
-    void lastFolioNumber()
-    {
-        QFETCH(QString, folio);
-        QFETCH(QString, digits);
-        QCOMPARE(UploadQueue::lastFolioNumber(), std::nullopt);
-        UploadQueue::appendOffline(sheet("XX9999"));
-        UploadQueue::appendOffline(sheet(folio));
-        QCOMPARE(UploadQueue::lastFolioNumber(), std::optional<QString>(digits));
     }
 };
 
