@@ -2,6 +2,7 @@
 
 #include "platform/app/MainQueue.h"
 #include "platform/cloud/Database.h"
+#include "platform/cloud/DatabasePrivate.h"
 #include "platform/cloud/backend/TreePath.h"
 
 namespace platform::cloud {
@@ -95,6 +96,14 @@ bool DatabaseReference::refuse(const Completion &completion, QObject *context, c
         });
     }
     return true;
+}
+
+std::optional<QVariant> DatabaseReference::localValue() const
+{
+    if (!valid_ || !db_)
+        return std::nullopt;
+    db_->openFiles();
+    return db_->d->localValue(path_);
 }
 
 void DatabaseReference::setValue(const QVariant &value, Completion completion, QObject *context) const

@@ -91,6 +91,12 @@ public:
     void removeObserver(ObserverHandle handle) const;
     void removeAllObservers() const;
 
+    // What the device's copy holds here, when it holds the whole node (read from the backend or
+    // written on this device before): answered at once, never waiting for the backend. Nothing
+    // when the copy does not hold it, and for an invalid reference. An absent node the copy knows
+    // is an invalid QVariant.
+    std::optional<QVariant> localValue() const;
+
     bool operator==(const DatabaseReference &other) const
     {
         return db_ == other.db_ && path_ == other.path_ && valid_ == other.valid_;

@@ -64,7 +64,21 @@ void FolioNumbering::connectionRead(bool connected)
     }
     // Offline the device goes on from the highest folio it knows to be used, not only from the last
     // queued sheet: a synchronisation may have sent later sheets and left an earlier one queued.
-    if (const std::optional<qint64> lastUsed = KnownFolios::highestUsed(technician(), prefix_)) {
+    // The device's copy of the counter counts too when it holds one: it is the counter as last
+    // seen, corrections included, and other devices of the technician may have moved it.
+    const QString uid = technician();
+    std::optional<qint64> lastUsed = KnownFolios::highestUsed(uid, prefix_);
+    if (lastUsed && root_.isValid() && !uid.isEmpty()) {
+        if (const auto copy = FolioCounter::reference(root_.root(), uid).localValue()) {
+            const std::optional<qint64> counted = FolioCounter::storedValue(*copy);
+            if (!counted) {
+                refuse();
+                return;
+            }
+            lastUsed = std::max(*lastUsed, *counted);
+        }
+    }
+    if (lastUsed) {
         assign(*lastUsed);
         qCDebug(lcSheet) << "El folio es" << assignment_.nextFolio;
     } else {
@@ -105,7 +119,6 @@ void FolioNumbering::applyFolio(const DataSnapshot &counter)
         refuse();
         return;
     }
-    KnownFolios::counterRead(uid_, counted);
     // Sheets saved offline advance the counter only when they are synchronised, and a counter
     // write may have failed: until then what the device knows may be ahead of the counter.
     assign(std::max(*counted, KnownFolios::highestUsed(uid_, prefix_).value_or(0)));

@@ -18,11 +18,12 @@
 // numbering lives: every value of it assigns the folio after it and hands it over, so the pages are
 // made anew from their untouched templates and always carry the folio the sheet will be recorded
 // with. Online, the folio also follows what the device knows to be used (KnownFolios: the
-// technician's queued sheets, counter values read before, folios issued here) when that is higher
+// technician's queued sheets and the folios issued here) when that is higher
 // (the queue is written to the counter only when it is synchronised), so no folio repeats.
-// Offline when the device knows any of these, the folio follows the highest, it is handed over
-// once and nothing is observed. Offline knowing none, the counter is observed all the same and
-// answered from the device's copy, when it has one.
+// Offline when the device knows any of these, the folio follows the highest of them and of the
+// device's copy of the counter (when it holds one), it is handed over once and nothing is
+// observed. Offline knowing none, the counter is observed all the same and answered from the
+// device's copy, when it has one.
 //
 // A counter past largestFolioNumber, or a last used number with no successor within it, assigns
 // nothing: `folioRefused` says so, and numbering goes on when the counter is mended.

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString counterKey = QStringLiteral("Contador");
 const QString issuedKey = QStringLiteral("Emitido");
 
 std::optional<qint64> stored(const QString &uid, const QString &which)
@@ -55,19 +54,9 @@ std::optional<qint64> larger(std::optional<qint64> a, std::optional<qint64> b)
 
 } // namespace
 
-void KnownFolios::counterRead(const QString &uid, std::optional<qint64> value)
-{
-    raise(uid, counterKey, value);
-}
-
 void KnownFolios::issued(const QString &uid, const QString &folio, const QString &prefix)
 {
     raise(uid, issuedKey, folioNumberOf(folio, prefix));
-}
-
-std::optional<qint64> KnownFolios::highestCounterRead(const QString &uid)
-{
-    return stored(uid, counterKey);
 }
 
 std::optional<qint64> KnownFolios::highestIssued(const QString &uid)
@@ -88,5 +77,5 @@ std::optional<qint64> KnownFolios::highestQueued(const QString &uid, const QStri
 
 std::optional<qint64> KnownFolios::highestUsed(const QString &uid, const QString &prefix)
 {
-    return larger(highestQueued(uid, prefix), larger(highestCounterRead(uid), highestIssued(uid)));
+    return larger(highestQueued(uid, prefix), highestIssued(uid));
 }

@@ -32,7 +32,7 @@ bool PendingQueue::removeAt(qsizetype index)
     return true;
 }
 
-void PendingQueue::keep(const QList<Folio_S> &records)
+bool PendingQueue::keep(const QList<Folio_S> &records)
 {
     const StoredQueue::Contents current = read();
     QList<Folio_S> listed = current.records;
@@ -47,6 +47,5 @@ void PendingQueue::keep(const QList<Folio_S> &records)
             listed.append(record);
         }
     }
-    if (listed.size() != before)
-        StoredQueue::write(Key, listed, nullptr, current.state);
+    return listed.size() == before || StoredQueue::write(Key, listed, nullptr, current.state);
 }

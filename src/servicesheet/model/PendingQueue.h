@@ -22,6 +22,7 @@ public:
     static bool removeAt(qsizetype index);
     // Makes sure the sheets are listed (UploadQueue::sameSheet), appending those that are not, in
     // their order; a stored value that does not decode is set aside first, as by every write. The
-    // list is read and written once, however many sheets.
-    static void keep(const QList<Folio_S> &records);
+    // list is read and written once, however many sheets. False, and the list as it was, when it
+    // could not be stored: the caller keeps the sheets where they are.
+    [[nodiscard]] static bool keep(const QList<Folio_S> &records);
 };

@@ -133,8 +133,19 @@ void QueueSync::leaveQueue()
     // every sheet would cost the whole queue per sheet. Ended early, the run leaves every sheet
     // queued with its PDF, and the next run writes the same paths again. The refused sheets are in
     // the list before they leave the queue, so that they are never in neither.
-    if (!refused_.isEmpty())
-        PendingQueue::keep(refused_);
+    if (!refused_.isEmpty() && !PendingQueue::keep(refused_)) {
+        // The list could not take them: they stay queued, where they were, and the technician is
+        // told; taken out now they would be in neither place.
+        qCWarning(lcSheet) << "pending list not written;" << refused_.size() << "refused sheets stay queued";
+        for (qsizetype i = 0; i < refused_.size(); ++i) {
+            done_.removeOne(refused_.at(i));
+            result_.failed.append(result_.refused.at(i)
+                + QStringLiteral(" No se pudo pasar a Envíos pendientes, así que sigue guardada para "
+                                 "sincronizar."));
+        }
+        result_.refused.clear();
+        refused_.clear();
+    }
     const int found = UploadQueue::removeSent(done_);
     if (found != done_.size())
         qCWarning(lcSheet) << done_.size() - found << "sent sheets were no longer queued";
@@ -168,8 +179,6 @@ void QueueSync::advanceCounter()
                 qCWarning(lcSheet) << "folio counter not advanced:" << error.message;
             else
                 qCDebug(lcSheet) << "folio counter now" << stored;
-            if (!error)
-                KnownFolios::counterRead(uid_, FolioCounter::storedValue(stored));
             end();
         },
         this);

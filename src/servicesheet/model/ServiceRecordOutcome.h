@@ -14,8 +14,9 @@ struct ServiceRecordOutcome
     // The write that was made; absent when none was (a refused key, a failed read, no user).
     std::optional<ServiceRecordWrite> write;
     // None on success. InvalidPath for a company name, serial number or folio that cannot be a key;
-    // Conflict when another technician's entry holds the folio on this equipment; otherwise what
-    // the database answered (a failed read or write, Unavailable, Cancelled).
+    // Conflict when another technician's entry, or another sheet's, holds the folio on this
+    // equipment; otherwise what the database answered (a failed read or write, Unavailable,
+    // Cancelled).
     platform::cloud::CloudError error;
     // For the technician, in Spanish; empty on success.
     QString message;

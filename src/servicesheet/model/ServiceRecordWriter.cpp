@@ -4,6 +4,7 @@
 #include "platform/app/MainQueue.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/DatabaseReference.h"
+#include "platform/cloud/backend/ServiceEntryLayout.h"
 #include "servicesheet/model/EmpresaKey.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@ using platform::MainQueue;
 using platform::cloud::CloudError;
 using platform::cloud::Database;
 using platform::cloud::DatabaseReference;
+using platform::cloud::ServiceEntryLayout;
 
 namespace {
 
@@ -20,6 +22,8 @@ const QString writeFailed = QStringLiteral("No se pudo registrar el servicio en 
 const QString noUser = QStringLiteral("Inicia sesión para registrar el servicio.");
 const QString anotherTechnicians
     = QStringLiteral("Otro técnico ya registró el folio %1 en este equipo; no se reemplazó su servicio.");
+const QString anotherSheet
+    = QStringLiteral("Ya hay otra hoja tuya registrada con el folio %1 en este equipo; no se reemplazó.");
 
 } // namespace
 
@@ -150,18 +154,47 @@ void ServiceRecordWriter::decide(bool companyKnown, bool equipmentKnown, const D
     qCDebug(lcSheet) << "service records:" << ServiceRecordWrite::roadName(write.road) << "at" << write.path;
     ref.updateChildValues(
         write.values,
-        [this, token, write](const CloudError &error) {
+        [this, token, write, ref](const CloudError &error) {
             if (token != token_ || !busy_)
                 return;
-            const ServiceRecords &records = jobs_.front().records;
-            const QString message = error.code == CloudError::Conflict
-                ? anotherTechnicians.arg(records.values.FolioDef)
-                : writeFailed;
-            ServiceRecordOutcome outcome = outcomeOf(records, error, message);
+            if (error.code == CloudError::Conflict) {
+                refused(write, error, ref);
+                return;
+            }
+            ServiceRecordOutcome outcome = outcomeOf(jobs_.front().records, error, writeFailed);
             outcome.write = write;
             finish(outcome);
         },
         this);
+}
+
+void ServiceRecordWriter::refused(
+    const ServiceRecordWrite &write, const CloudError &error, const DatabaseReference &company)
+{
+    // The entry the folio holds says whose it is: the technician is told whether the folio went to
+    // a colleague or to another of their own sheets (made on another device).
+    const quint64 token = token_;
+    const ServiceRecords &records = jobs_.front().records;
+    const auto told = [this, token, write, error](bool sameTechnician) {
+        if (token != token_ || !busy_)
+            return;
+        const QString folio = jobs_.front().records.values.FolioDef;
+        ServiceRecordOutcome outcome = outcomeOf(
+            jobs_.front().records, error, (sameTechnician ? anotherSheet : anotherTechnicians).arg(folio));
+        outcome.write = write;
+        finish(outcome);
+    };
+    company.child(QStringLiteral("Equipos"))
+        .childKey(records.values.NumSerie)
+        .child(QStringLiteral("Servicios"))
+        .childKey(records.values.FolioDef)
+        .child(ServiceEntryLayout::idKey)
+        .observeSingleEvent(
+            this,
+            [told, uid = records.userId](const platform::cloud::DataSnapshot &owner) {
+                told(owner.value().typeId() == QMetaType::QString && owner.value().toString() == uid);
+            },
+            [told](const CloudError &) { told(false); });
 }
 
 void ServiceRecordWriter::finish(ServiceRecordOutcome outcome)

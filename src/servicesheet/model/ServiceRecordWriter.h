@@ -26,10 +26,11 @@
 // made. The next sheet is only looked at once that write has completed, so a
 // second sheet for a company or equipment that the first one created sees it and lands beside it.
 //
-// The database never gives a service entry of one technician to another (EntryOwners): a sheet
-// whose folio another technician's entry already holds on that equipment, found in the very
-// transaction of the write, writes nothing and completes with Conflict and a message that names
-// the folio.
+// The database never gives a service entry to another technician or another sheet (EntryOwners):
+// a sheet whose folio another technician's entry, or another sheet of the same technician (made on
+// another device), already holds on that equipment, found in the very transaction of the write,
+// writes nothing and completes with Conflict and a message that names the folio and says which.
+// The same sheet written again (same stored PDF, or the same moment) is no conflict.
 //
 // Every sheet completes exactly once, later, on the GUI thread, never inside writeServiceRecords:
 // with the write made, or with an error (a refused key, a failed read, a failed write). A completion
@@ -79,6 +80,8 @@ private:
     void scheduleNext();
     void startNext();
     void decide(bool companyKnown, bool equipmentKnown, const platform::cloud::DatabaseReference &ref);
+    void refused(const ServiceRecordWrite &write, const platform::cloud::CloudError &error,
+        const platform::cloud::DatabaseReference &company);
     void finish(ServiceRecordOutcome outcome);
     static ServiceRecordOutcome outcomeOf(
         const ServiceRecords &records, const platform::cloud::CloudError &error, const QString &message);

@@ -1,6 +1,7 @@
 #include "servicesheet/model/ServiceRecords.h"
 
 #include "platform/cloud/Auth.h"
+#include "platform/cloud/backend/ServiceEntryLayout.h"
 
 QVariantMap serviceTypeMap(const ServiceSheetValues &values)
 {
@@ -15,12 +16,16 @@ QVariantMap serviceTypeMap(const ServiceSheetValues &values)
 
 QVariantMap serviceEntry(const ServiceSheetValues &values, const QString &userId)
 {
-    return {
-        { QStringLiteral("Hora"), values.hora_D },
-        { QStringLiteral("Fecha"), values.fecha_D },
-        { QStringLiteral("ID"), userId },
-        { QStringLiteral("Tipo"), serviceTypeMap(values) },
+    using platform::cloud::ServiceEntryLayout;
+    QVariantMap entry {
+        { ServiceEntryLayout::horaKey, values.hora_D },
+        { ServiceEntryLayout::fechaKey, values.fecha_D },
+        { ServiceEntryLayout::idKey, userId },
+        { ServiceEntryLayout::tipoKey, serviceTypeMap(values) },
     };
+    if (!values.pdfHash.isEmpty())
+        entry.insert(ServiceEntryLayout::pdfKey, values.pdfHash);
+    return entry;
 }
 
 QVariantMap companyInformation(const ServiceSheetValues &values)

@@ -14,7 +14,7 @@
 //       Equipos/<serial number>                     EquipmentRecord
 //           Marca Modelo Equipo
 //           Servicios/<folio>                       ServiceEntry
-//               Hora Fecha ID
+//               Hora Fecha ID HashPDF (the stored PDF's SHA-256, when it has one)
 //               Tipo: Preventivo Correctivo Diagnistico Otro      ServiceTypeMap (Booleans)
 //           QR                                      (the QR registry's, never written here)
 //

@@ -28,6 +28,9 @@ struct ServiceSheetValues
     QString FolioDef; // prefix and four-digit number: the service entry's key
     QString fecha_D; // day:month:year, unpadded
     QString hora_D; // hour:minute, unpadded
+    // The SHA-256 (lower-case hex) of the sheet's PDF as it is uploaded, which tells this sheet's
+    // service entry from another sheet's under the same folio; empty when it has no PDF to upload.
+    QString pdfHash;
 
     bool operator==(const ServiceSheetValues &other) const = default;
 

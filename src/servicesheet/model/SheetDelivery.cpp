@@ -19,6 +19,8 @@ const QString writeTimedOut = QStringLiteral("La base de datos no respondió a t
 const QString uploadFailed = QStringLiteral("No se pudo subir el PDF al almacenamiento.");
 const QString uploadTimedOut = QStringLiteral("El almacenamiento no respondió a tiempo.");
 const QString lookupFailed = QStringLiteral("No se pudo consultar el almacenamiento.");
+const QString pathRefused = QStringLiteral(
+    "El almacenamiento no acepta su ruta (el nombre de la empresa o el número de serie es demasiado largo).");
 const QString pdfMissing = QStringLiteral("No se encontró el PDF en el dispositivo.");
 const QString pdfNotOwn = QStringLiteral("Su PDF no está en la carpeta de documentos de la aplicación; no se "
                                          "envió ni se borró.");
@@ -81,7 +83,11 @@ void SheetDelivery::place(const QString &uid)
             }
             if (error || !stored) {
                 qCWarning(lcSheet) << "storage look-up of" << placed_.Filename << "failed:" << error.message;
-                finish(Result::RecordFailed, lookupFailed);
+                // A path the store cannot take (too long, say) is refused at every attempt.
+                if (error.code == CloudError::InvalidPath)
+                    finish(Result::RecordFailed, pathRefused, true);
+                else
+                    finish(Result::RecordFailed, lookupFailed);
                 return;
             }
             moveToNextMinute(uid);
@@ -93,7 +99,7 @@ void SheetDelivery::moveToNextMinute(const QString &uid)
 {
     const auto names = SheetFileName::fromTexts(placed_.Fecha_S, placed_.Hora_S);
     if (!names) {
-        finish(Result::RecordFailed, nameTaken.arg(placed_.Filename));
+        finish(Result::RecordFailed, nameTaken.arg(placed_.Filename), true);
         return;
     }
     const SheetFileName next = names->nextMinute();
@@ -119,7 +125,12 @@ void SheetDelivery::write(const QString &uid)
 {
     const quint64 step = ++step_;
     QString why;
-    const auto records = buildServiceRecords(ServiceSheetValues::fromFolio(placed_), uid, &why);
+    ServiceSheetValues values = ServiceSheetValues::fromFolio(placed_);
+    // The PDF's digest tells this sheet's entry from another sheet's under the same folio, so
+    // that a retry of this sheet may write it again and no other sheet may.
+    if (QFileInfo(pdf_).isFile())
+        values.pdfHash = localDigest();
+    const auto records = buildServiceRecords(values, uid, &why);
     ServiceRecordWriter *writer = sharedWriter_ ? &ServiceRecordWriter::shared() : writer_.data();
     if (!records || !writer) {
         const QString message = !records
@@ -138,7 +149,7 @@ void SheetDelivery::write(const QString &uid)
             if (step != step_)
                 return;
             // A key the database cannot take, or a folio of this equipment already recorded by
-            // another technician: refused for good.
+            // another technician or for another sheet: refused for good.
             if (!o.ok())
                 finish(Result::RecordFailed, o.message,
                     o.error.code == CloudError::InvalidPath || o.error.code == CloudError::Conflict);

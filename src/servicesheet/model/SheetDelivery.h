@@ -51,11 +51,12 @@ public:
         Result result = Result::RecordFailed;
         Folio_S record;
         QString message; // why it failed, for the technician; empty when sent
-        // The failure would come back at every attempt: a key or path the hosted services refuse,
-        // a folio that another technician's service entry holds on this equipment (nothing is
-        // replaced, nothing uploaded), or a PDF that is not the application's own
-        // (SheetFileName::ownLocalPdf), which is then neither recorded nor touched. Never set for a
-        // failure of the network or the services.
+        // The failure would come back at every attempt: a key or storage path the hosted services
+        // refuse (a path too long for the file store included), a sheet date that gives no other
+        // file name, a folio that another technician's service entry or another sheet's holds on
+        // this equipment (nothing is replaced, nothing uploaded), or a PDF that is not the
+        // application's own (SheetFileName::ownLocalPdf), which is then neither recorded nor
+        // touched. Never set for a failure of the network or the services.
         bool refused = false;
 
         bool sent() const { return result == Result::Sent; }

@@ -54,7 +54,15 @@ void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, c
         // Sent again it would be refused again, and in the upload queue it would hold every new
         // sheet back: it goes where the synchronisation puts such a sheet, the pending list, with
         // its PDF, where the technician can still share it.
-        PendingQueue::keep({ o.record });
+        if (!PendingQueue::keep({ o.record })) {
+            end({ false,
+                QStringLiteral(
+                    "No se pudo enviar la hoja de servicio %1: %2 Tampoco se pudo guardar en Envíos "
+                    "pendientes, así que la hoja sigue abierta en el dispositivo.")
+                    .arg(o.record.FolioDef_S, o.message),
+                true });
+            return;
+        }
         InProgressSheet::clear();
         end({ false,
             QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 Sigue en Envíos pendientes, donde "
@@ -67,7 +75,8 @@ void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, c
         if (const QString notSaved = saveOffline(o.record); !notSaved.isEmpty()) {
             end({ false,
                 QStringLiteral("No se pudo enviar la hoja de servicio %1: %2 %3")
-                    .arg(o.record.FolioDef_S, o.message, notSaved) });
+                    .arg(o.record.FolioDef_S, o.message, notSaved),
+                true });
             return;
         }
         end({ false,
@@ -93,15 +102,13 @@ void SheetSend::delivered(const SheetDelivery::Outcome &o, const QString &uid, c
     });
     FolioCounter::advance(
         platform::cloud::Database::database().reference(), uid, folioCounterValue(nextFolio).value_or(-1),
-        [this, step, sent, uid](const platform::cloud::CloudError &error, const QVariant &stored) {
+        [this, step, sent](const platform::cloud::CloudError &error, const QVariant &stored) {
             if (step != counterStep_)
                 return;
-            if (error) {
+            if (error)
                 qCWarning(lcSheet) << "folio counter not advanced:" << error.message;
-            } else {
+            else
                 qCDebug(lcSheet) << "folio counter now" << stored;
-                KnownFolios::counterRead(uid, FolioCounter::storedValue(stored));
-            }
             end(sent);
         },
         this);

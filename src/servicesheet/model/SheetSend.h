@@ -19,9 +19,10 @@
 // that equipment, or a key the database cannot take): the sheet goes to the pending list only, with
 // its PDF, as the synchronisation leaves such a sheet, and the sheet in progress is cleared.
 // Anything else: the sheet goes to the upload queue and the pending list exactly as an offline save
-// would, with its PDF kept, and the sheet in progress is cleared; the outcome says why. Either way
-// the sheet is in one safe place before `finished`: stored in the hosted services, queued, or
-// listed as pending.
+// would, with its PDF kept, and the sheet in progress is cleared; the outcome says why. When the
+// list or the queue cannot take it, nothing is cleared: the sheet stays the one in progress, with
+// its PDF (Outcome::stayed). Either way the sheet is in one safe place before `finished`: stored
+// in the hosted services, queued, listed as pending, or still in progress.
 //
 // If the process ends before `finished`, nothing has been cleared or deleted: the sheet in progress
 // and its PDF are still on the device and can be sent again (the same paths are written).
@@ -32,7 +33,9 @@ public:
     struct Outcome
     {
         bool sent = false; // recorded and stored; otherwise kept on the device
-        QString message; // for the technician when queued; empty when sent
+        QString message; // for the technician when not sent; empty when sent
+        // Not sent and in neither list: still the sheet in progress, its PDF where it was.
+        bool stayed = false;
     };
 
     explicit SheetSend(QObject *parent = nullptr);

@@ -4,6 +4,8 @@
 #include "platform/app/Log.h"
 #include "platform/store/UserDefaults.h"
 
+#include <QHash>
+
 using platform::UserDefaults;
 
 StoredQueue::Contents StoredQueue::read(const QString &key)
@@ -39,11 +41,28 @@ QString StoredQueue::setAside(const QString &key, const QString &reason)
     return target;
 }
 
+namespace {
+
+QHash<QString, int> failingWrites;
+
+} // namespace
+
+void StoredQueue::failNextWrites(const QString &key, int count)
+{
+    failingWrites[key] = count;
+}
+
 bool StoredQueue::write(
     const QString &key, const QList<Folio_S> &records, QString *error, std::optional<State> current)
 {
     QString why;
-    const QByteArray data = Folio_S::encodeArray(records, &why);
+    QByteArray data;
+    if (const auto failing = failingWrites.find(key); failing != failingWrites.end() && *failing > 0) {
+        --*failing;
+        why = QStringLiteral("failed by the test");
+    } else {
+        data = Folio_S::encodeArray(records, &why);
+    }
     if (!why.isEmpty()) {
         qCWarning(lcSheet) << "not stored under" << key << ":" << records.size() << "records," << why;
         if (error)

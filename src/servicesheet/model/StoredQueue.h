@@ -35,4 +35,7 @@ public:
     // Moves the value under `key` to "<key>.unreadable-<yyyyMMdd-HHmmss>" (with "-2", "-3", ...
     // when taken) and returns that key.
     static QString setAside(const QString &key, const QString &reason);
+
+    // Test seam: the next `count` writes under key fail as a queue too large to store does.
+    static void failNextWrites(const QString &key, int count = 1);
 };

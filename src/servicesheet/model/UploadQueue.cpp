@@ -46,8 +46,10 @@ QList<Folio_S> UploadQueue::appendOffline(const Folio_S &record, QString *error)
     else
         qCDebug(lcSheet) << "nada";
     queue.append(record);
-    for (const Folio_S &r : queue)
-        qCDebug(lcSheet) << r.Filename << r.FolioDef_S << r.Empresa_S << r.NumSerie_S;
+    // One line for the queue, however long it is: a line per record would cost the log as much as
+    // the queue itself at every save.
+    qCDebug(lcSheet) << "upload queue:" << queue.size() << "sheets, the last" << record.Filename
+                     << record.FolioDef_S << record.Empresa_S << record.NumSerie_S;
     if (!StoredQueue::write(Key, queue, nullptr, current.state)) {
         queue.removeLast();
         if (error)

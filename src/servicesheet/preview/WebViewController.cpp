@@ -148,7 +148,7 @@ void WebViewController::viewDidLoad()
     ref = platform::cloud::Database::database().reference();
     connect(webViewer, &platform::WebView::didFinishNavigation, this, &WebViewController::pageFinished);
     connect(WKService, &platform::WebView::didFinishNavigation, this, &WebViewController::pageFinished);
-    setSendingEnabled(false);
+    enter(SendState::Numbering);
 }
 
 void WebViewController::viewDidAppear(bool)
@@ -162,24 +162,33 @@ void WebViewController::viewWillDisappear(bool)
     releaseScreenOrientation();
     // A covered or closed preview prints nothing more: the next appearance numbers and fills the
     // sheet anew, and a counter written by the send while the preview goes reaches nothing.
-    if (numbering_)
-        numbering_->stop();
-    ++generation_;
+    stopNumbering();
+    cancelBuild();
 }
 
-void WebViewController::setSendingEnabled(bool on)
+void WebViewController::enter(SendState state)
 {
-    enviarBtn->setEnabled(on);
-    SignatureButton->setEnabled(on);
+    state_ = state;
+    const bool ready = state == SendState::Ready;
+    enviarBtn->setEnabled(ready);
+    SignatureButton->setEnabled(ready);
+    DissmissButton->setEnabled(state != SendState::Delivering && state != SendState::Gone);
+    // From the start of a send the folio is the one on the PDF handed over: a counter that moves
+    // now (on another device, or by this very send) must not renumber and rebuild the sheet, or
+    // the folio recorded would not be the one the shared and stored PDF shows.
+    if (state == SendState::Sharing || state == SendState::Delivering || state == SendState::Gone) {
+        stopNumbering();
+        cancelBuild();
+    }
 }
 
 void WebViewController::fillTemplates()
 {
-    if (numbering_) {
-        numbering_->stop();
-        numbering_->deleteLater();
-    }
-    startOver();
+    stopNumbering();
+    cancelBuild();
+    enter(SendState::Numbering);
+    statusLabel->setText(QStringLiteral("Generando la hoja de servicio…"));
+    statusLabel->show();
 
     const std::optional<QString> page = sheetpdf::readTemplate(sheetpdf::sheetTemplate);
     if (!page) {
@@ -217,56 +226,82 @@ void WebViewController::fillTemplates()
     sources.now = platform::Clock::now();
     sheetValues_ = sheetPagePlaceholders(sources);
 
-    recheckingFolio_ = false;
     startNumbering();
 }
 
 void WebViewController::startNumbering()
 {
-    if (numbering_) {
-        numbering_->stop();
-        numbering_->deleteLater();
-    }
+    stopNumbering();
     numbering_ = new FolioNumbering(ref, this);
-    connect(numbering_, &FolioNumbering::folioRefused, this, [this](const QString &message) {
-        recheckingFolio_ = false;
-        failBuild(QStringLiteral("no folio within the bound"), message);
-    });
+    connect(numbering_, &FolioNumbering::folioRefused, this,
+        [this](const QString &message) { failBuild(QStringLiteral("no folio can be given"), message); });
     numbering_->number(TechnicianIdentity::prefix().value_or(QString()),
         [this](const FolioAssignment &assignment) { folioAssigned(assignment); });
 }
 
+void WebViewController::stopNumbering()
+{
+    if (!numbering_)
+        return;
+    numbering_->stop();
+    numbering_->deleteLater();
+    numbering_ = nullptr;
+}
+
 void WebViewController::folioAssigned(const FolioAssignment &assignment)
 {
-    // Nothing has touched the built PDF since the abandoned send: while its folio holds it is
-    // still the sheet's, and is not built again.
-    if (std::exchange(recheckingFolio_, false) && assignment.FolioDef == FolioDef
-        && assignment.nextFolio == nextFolio) {
-        pdfReady_ = true;
-        setSendingEnabled(true);
-        return;
+    switch (state_) {
+    case SendState::Sharing:
+    case SendState::Delivering:
+    case SendState::Gone:
+        return; // numbering has stopped; nothing may rebuild a sheet that is leaving
+    case SendState::Rechecking:
+        // Nothing has touched the built PDF since the abandoned send: while its folio holds it is
+        // still the sheet's, and is not built again.
+        if (assignment.FolioDef == FolioDef && assignment.nextFolio == nextFolio) {
+            enter(SendState::Ready);
+            return;
+        }
+        break;
+    case SendState::Numbering:
+    case SendState::Building:
+    case SendState::Ready:
+    case SendState::Failed:
+        break;
     }
     loadPages(assignment);
 }
 
-void WebViewController::startOver()
+void WebViewController::cancelBuild()
 {
-    ++generation_;
-    WK1 = false;
-    WK2 = false;
-    PDFData1.clear();
-    PDFData2.clear();
-    pdfReady_ = false;
-    setSendingEnabled(false);
-    statusLabel->setText(QStringLiteral("Generando la hoja de servicio…"));
-    statusLabel->show();
+    // Deleted later: the step running now may be one of the build's own.
+    if (build_)
+        build_->deleteLater();
+    build_ = nullptr;
+}
+
+void WebViewController::afterSettling(std::function<void()> step)
+{
+    const QPointer<QObject> build = build_;
+    platform::MainQueue::after(settleMs, build, [this, build, step = std::move(step)] {
+        if (build && build == build_)
+            step();
+    });
 }
 
 void WebViewController::loadPages(const FolioAssignment &assignment)
 {
     FolioDef = assignment.FolioDef;
     nextFolio = assignment.nextFolio;
-    startOver();
+    cancelBuild();
+    build_ = new QObject(this);
+    WK1 = false;
+    WK2 = false;
+    PDFData1.clear();
+    PDFData2.clear();
+    enter(SendState::Building);
+    statusLabel->setText(QStringLiteral("Generando la hoja de servicio…"));
+    statusLabel->show();
 
     PlaceholderValues values = sheetValues_;
     values.insert(FolioNumbering::placeholder, htmlText(FolioDef));
@@ -279,14 +314,12 @@ void WebViewController::loadPages(const FolioAssignment &assignment)
 
 void WebViewController::pageFinished(platform::WebView *view)
 {
-    const quint64 generation = generation_;
-    platform::MainQueue::after(settleMs, this, [this, view, generation] { capturePage(view, generation); });
+    if (build_)
+        afterSettling([this, view] { capturePage(view); });
 }
 
-void WebViewController::capturePage(platform::WebView *view, quint64 generation)
+void WebViewController::capturePage(platform::WebView *view)
 {
-    if (generation != generation_)
-        return;
     const bool sheetPage = view == webViewer;
     QString error;
     const QByteArray pdf = sheetpdf::renderPage(view, &error);
@@ -309,22 +342,20 @@ void WebViewController::capturePage(platform::WebView *view, quint64 generation)
         PDFData2 = pdf;
         WK2 = true;
     }
-    pagesCaptured(generation);
+    pagesCaptured();
 }
 
-void WebViewController::pagesCaptured(quint64 generation)
+void WebViewController::pagesCaptured()
 {
     qCDebug(lcSheet) << WK1 << PDFData1.size() << WK2 << PDFData2.size();
     const bool annexNeeded = !annexTemplate_.isEmpty();
     if (!WK1 || (annexNeeded && !WK2))
         return;
-    platform::MainQueue::after(settleMs, this, [this, generation] { buildSheetPdf(generation); });
+    afterSettling([this] { buildSheetPdf(); });
 }
 
-void WebViewController::buildSheetPdf(quint64 generation)
+void WebViewController::buildSheetPdf()
 {
-    if (generation != generation_)
-        return;
     QString error;
     const QByteArray pdf
         = sheetpdf::joinSheet(PDFData1, annexTemplate_.isEmpty() ? QByteArray() : PDFData2, &error);
@@ -363,8 +394,8 @@ void WebViewController::buildSheetPdf(quint64 generation)
     WKPDFURL = WKPDF->url();
 
     statusLabel->hide();
-    pdfReady_ = true;
-    setSendingEnabled(true);
+    cancelBuild();
+    enter(SendState::Ready);
     buildServiceRecords();
     Q_EMIT pdfBuilt(URLpath);
 }
@@ -372,9 +403,8 @@ void WebViewController::buildSheetPdf(quint64 generation)
 void WebViewController::failBuild(const QString &reason, const QString &message)
 {
     qCWarning(lcSheet) << "the sheet's PDF was not made:" << reason;
-    ++generation_;
-    pdfReady_ = false;
-    setSendingEnabled(false);
+    cancelBuild();
+    enter(SendState::Failed);
     statusLabel->setText(QStringLiteral("No se pudo generar la hoja de servicio."));
     statusLabel->show();
     showAlert(this, buildFailedTitle, message.isEmpty() ? buildFailedText : message,
@@ -394,7 +424,7 @@ void WebViewController::back()
 {
     // Nothing was sent or kept for later: the PDF built for this preview, and its folder, go with
     // it (the next preview builds its own).
-    if (!sending_ && !send_ && !URLpath.isEmpty()) {
+    if (!isSending() && state_ != SendState::Gone && !URLpath.isEmpty()) {
         QString why;
         if (!SheetFileName::removeLocalPdf(URLpath, &why))
             qCWarning(lcSheet) << "the abandoned preview's PDF stays:" << why;
@@ -405,14 +435,14 @@ void WebViewController::back()
 
 void WebViewController::Enviar()
 {
-    if (!pdfReady_)
+    if (state_ != SendState::Ready)
         return;
     confirmAndSend();
 }
 
 void WebViewController::firmaCliente()
 {
-    if (!pdfReady_)
+    if (state_ != SendState::Ready)
         return;
     performSegue(QLatin1String(servicesheetscreens::toFirmaCliente), this);
 }
@@ -448,7 +478,7 @@ Folio_S WebViewController::sheetRecord() const
 
 void WebViewController::confirmAndSend()
 {
-    if (sending_)
+    if (state_ != SendState::Ready)
         return;
     if (WKPDFURL.isValid()) {
         QFile pdf(WKPDFURL.toLocalFile());
@@ -473,14 +503,9 @@ void WebViewController::confirmAndSend()
 void WebViewController::checkConnectionAndSend()
 {
     // A second press while the connection is read must not share the sheet twice.
-    if (sending_ || !pdfReady_)
+    if (state_ != SendState::Ready)
         return;
-    sending_ = true;
-    // From here the folio is the one on the PDF being handed over: a counter that moves now (on
-    // another device) must not renumber and rebuild the sheet under the share sheet, or the folio
-    // recorded would not be the one the shared and stored PDF shows.
-    if (numbering_)
-        numbering_->stop();
+    enter(SendState::Sharing);
     ref.root()
         .child(QStringLiteral(".info/connected"))
         .observeSingleEvent(
@@ -495,14 +520,10 @@ void WebViewController::shareOrQueue(const QVariant &connected)
 {
     if (connected.typeId() == QMetaType::Bool && connected.toBool()) {
         qCDebug(lcSheet) << "connected";
-        if (URLpath.isEmpty() || !WKPDFURL.isValid()) {
-            abandonSend();
-            return;
-        }
         // Asked before the client gets the PDF and again before anything is written: the sheet
         // stays in progress, with its PDF, for the technician who signs in again.
-        if (!confirmLiveSession(this, true)) {
-            sending_ = false;
+        if (URLpath.isEmpty() || !WKPDFURL.isValid() || !confirmLiveSession(this, true)) {
+            abandonSend();
             return;
         }
         const QStringList excluded { platform::ShareSheet::activityAddToReadingList,
@@ -535,56 +556,51 @@ void WebViewController::shareOrQueue(const QVariant &connected)
 
 void WebViewController::abandonSend()
 {
-    sending_ = false;
     // A preview that is not on view numbers anew when it appears again.
-    if (appearanceState() != AppearanceState::Appeared)
+    if (appearanceState() != AppearanceState::Appeared) {
+        enter(SendState::Numbering);
         return;
+    }
     // While the share sheet or the alert was up another device of the technician may have used this
     // folio: the sheet waits for the counter before it can go again.
-    recheckingFolio_ = true;
-    pdfReady_ = false;
-    setSendingEnabled(false);
+    enter(SendState::Rechecking);
     startNumbering();
 }
 
 void WebViewController::shareCompleted(bool completed)
 {
-    if (!completed) {
-        // Nothing was shared: nothing is sent and the technician may try again.
+    // Nothing was shared, or the session is gone: nothing is sent and the technician may try again.
+    if (!completed || !confirmLiveSession(this, true)) {
         abandonSend();
         return;
     }
-    if (!confirmLiveSession(this, true)) {
-        sending_ = false;
-        return;
-    }
-    enviarBtn->setEnabled(false);
-    SignatureButton->setEnabled(false);
-    DissmissButton->setEnabled(false);
-    // The send advances the counter this preview watches: no new folio may rebuild (and so rewrite)
-    // the PDF of a sheet that is leaving.
-    if (numbering_)
-        numbering_->stop();
-    ++generation_;
-
+    enter(SendState::Delivering);
     const QString uid = platform::cloud::Auth::auth().currentUser()
         ? platform::cloud::Auth::auth().currentUser()->uid()
         : QString();
     send_ = new SheetSend(this);
-    connect(send_, &SheetSend::finished, this,
-        [this](const SheetSend::Outcome &outcome) { sendFinished(outcome.sent, outcome.message); });
+    connect(send_, &SheetSend::finished, this, &WebViewController::sendFinished);
     send_->send(sheetRecord(), uid, nextFolio);
 }
 
-void WebViewController::sendFinished(bool sent, const QString &message)
+void WebViewController::sendFinished(const SheetSend::Outcome &outcome)
 {
-    Q_EMIT sheetSent(sent);
-    if (sent) {
+    if (outcome.stayed) {
+        // In neither list: the sheet is still the one in progress, and may go again from here.
+        abandonSend();
+        showAlert(
+            this, QStringLiteral("Error"), outcome.message, QStringLiteral("problem"), { closingAction() });
+        return;
+    }
+    enter(SendState::Gone);
+    Q_EMIT sheetSent(outcome.sent);
+    if (outcome.sent) {
         closeToServicesHome();
         return;
     }
-    // The sheet is queued with its PDF; the technician learns why before the screens close.
-    showAlert(this, QStringLiteral("Error"), message, QStringLiteral("problem"),
+    // The sheet is kept on the device with its PDF; the technician learns why before the screens
+    // close.
+    showAlert(this, QStringLiteral("Error"), outcome.message, QStringLiteral("problem"),
         { { QStringLiteral("OK"), [self = QPointer(this)] {
                if (self)
                    self->closeToServicesHome();
@@ -593,9 +609,6 @@ void WebViewController::sendFinished(bool sent, const QString &message)
 
 void WebViewController::saveOffline()
 {
-    if (numbering_)
-        numbering_->stop();
-    ++generation_;
     if (const QString notSaved = SheetSend::saveOffline(sheetRecord()); !notSaved.isEmpty()) {
         // Nothing was stored and nothing cleared: the sheet stays in progress with its PDF.
         abandonSend();
@@ -603,6 +616,7 @@ void WebViewController::saveOffline()
         return;
     }
     qCDebug(lcSheet) << "sheet kept on the device:" << FolioDef;
+    enter(SendState::Gone);
     Q_EMIT sheetSent(false);
     closeToServicesHome();
 }

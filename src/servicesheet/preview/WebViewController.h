@@ -6,6 +6,7 @@
 #include "servicesheet/model/InProgressSheet.h"
 #include "servicesheet/model/ServiceRecords.h"
 #include "servicesheet/model/SheetPlaceholders.h"
+#include "servicesheet/model/SheetSend.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,12 +15,13 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class FolioNumbering;
 struct FolioAssignment;
 class QLabel;
-class SheetSend;
+
 class QToolButton;
 
 namespace platform {
@@ -40,10 +42,12 @@ class WebView;
 // PDF always carries the folio in FolioDef. Sending and signing are enabled only while the stored
 // PDF is that of the latest build, photos included.
 //
-// From the start of a send the folio stays the one on the PDF handed over. A send that ends with
-// nothing sent or kept (the share cancelled, "Cancelar" on the offline alert, a queue that could
-// not take the sheet) numbers the sheet again: the sheet can go again once the counter has
-// answered, with the same PDF when the folio still holds, renumbered and built anew when it moved.
+// Where the sheet stands is one state (SendState). From the start of a send the folio stays the one
+// on the PDF handed over: numbering stops. Every send that ends with nothing sent or kept (the
+// share cancelled, "Cancelar" on the offline alert, a session that ended or could not be checked,
+// a queue or list that could not take the sheet) numbers the sheet again: the sheet can go again
+// once the counter has answered, with the same PDF when the folio still holds, renumbered and
+// built anew when it moved.
 class WebViewController : public platform::ViewController
 {
     Q_OBJECT
@@ -97,11 +101,25 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    enum class SendState {
+        Numbering, // waiting for a folio; nothing to send
+        Building, // a folio is in and its pages and PDF are being made
+        Ready, // the stored PDF is the latest build's: it may be signed and sent
+        // A send ended with nothing sent: the PDF is kept until the counter says whether its folio
+        // still holds.
+        Rechecking,
+        Failed, // no PDF (the build failed, or no folio can be given), and the technician told
+        Sharing, // the connection, the session and the share sheet or offline alert: nothing written
+        Delivering, // the sheet is being recorded and stored
+        Gone, // sent, or kept on the device: the preview is closing
+    };
+    SendState sendState() const { return state_; }
+
     // The stored PDF is the latest build's.
-    bool isPdfReady() const { return pdfReady_; }
+    bool isPdfReady() const { return state_ == SendState::Ready; }
     // A send is under way: from the connection check until the sheet has gone (or the technician
     // turned back).
-    bool isSending() const { return sending_; }
+    bool isSending() const { return state_ == SendState::Sharing || state_ == SendState::Delivering; }
 
     // The sheet as the upload queue keeps it: the sheet's values, its names and its folio.
     Folio_S sheetRecord() const;
@@ -134,21 +152,26 @@ protected:
     virtual void buildServiceRecords();
 
 private:
+    // Every change of state goes through here: it enables what the state allows, and numbering
+    // stops once a send starts or the sheet is gone.
+    void enter(SendState state);
     void fillTemplates();
     void startNumbering();
+    void stopNumbering();
     void folioAssigned(const FolioAssignment &assignment);
     void loadPages(const FolioAssignment &assignment);
     void pageFinished(platform::WebView *view);
-    void capturePage(platform::WebView *view, quint64 generation);
-    void pagesCaptured(quint64 generation);
-    void buildSheetPdf(quint64 generation);
+    void capturePage(platform::WebView *view);
+    void pagesCaptured();
+    void buildSheetPdf();
+    void cancelBuild();
+    // Runs step a moment later as part of the build in progress; dropped with that build.
+    void afterSettling(std::function<void()> step);
     void failBuild(const QString &reason, const QString &message = QString());
-    void setSendingEnabled(bool on);
-    void startOver();
     void shareOrQueue(const QVariant &connected);
     void abandonSend();
     void shareCompleted(bool completed);
-    void sendFinished(bool sent, const QString &message);
+    void sendFinished(const SheetSend::Outcome &outcome);
     void closeToServicesHome();
 
     QString sheetTemplate_;
@@ -157,10 +180,9 @@ private:
     QList<AnnexPhoto> photos_;
     bool photosMade_ = false;
     QPointer<FolioNumbering> numbering_;
-    quint64 generation_ = 0;
-    bool pdfReady_ = false;
-    bool sending_ = false;
-    // A send was abandoned: the next folio handed over says whether the built PDF still holds.
-    bool recheckingFolio_ = false;
+    // The build in progress: its delayed steps run with it as their context, so a build that a
+    // newer folio overtook, or that the preview left, is dropped with it.
+    QPointer<QObject> build_;
+    SendState state_ = SendState::Numbering;
     QPointer<SheetSend> send_;
 };

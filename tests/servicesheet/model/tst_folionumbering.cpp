@@ -405,37 +405,31 @@ private Q_SLOTS:
 
     // Offline, the folio follows the highest folio this device knows the technician has used,
     // whichever source knows it: any of the technician's queued sheets (a sheet without a
-    // technician counts as theirs, another technician's does not), the counter as last read or
-    // stored here, the folios issued here.
+    // technician counts as theirs, another technician's does not), the folios issued here. A
+    // counter only read here is not remembered, whoever's it was: it is the administrator's to
+    // correct.
     void offlineTakesTheHighestFolioKnown_data()
     {
         QTest::addColumn<QStringList>("queue"); // folio, or folio@owner ("@other", "@" for none)
-        QTest::addColumn<int>("counterRead"); // -1: never read
         QTest::addColumn<int>("issued"); // -1: nothing issued
-        QTest::addColumn<int>("otherCounterRead"); // another technician's, -1: none
+        QTest::addColumn<int>("otherIssued"); // by another technician here, -1: none
         QTest::addColumn<QString>("folio");
 
         QTest::newRow("queue: highest, not last")
-            << QStringList { "JP0009", "JP0005" } << -1 << -1 << -1 << "JP0010";
-        QTest::newRow("counter read ahead of the queue")
-            << QStringList { "JP0005" } << 6 << -1 << -1 << "JP0007";
-        QTest::newRow("issued ahead of the queue") << QStringList { "JP0005" } << -1 << 8 << -1 << "JP0009";
-        QTest::newRow("queue ahead of both") << QStringList { "JP0012" } << 6 << 8 << -1 << "JP0013";
-        QTest::newRow("counter read, nothing queued") << QStringList() << 41 << -1 << -1 << "JP0042";
-        QTest::newRow("issued, nothing queued") << QStringList() << -1 << 12 << -1 << "JP0013";
+            << QStringList { "JP0009", "JP0005" } << -1 << -1 << "JP0010";
+        QTest::newRow("issued ahead of the queue") << QStringList { "JP0005" } << 8 << -1 << "JP0009";
+        QTest::newRow("queue ahead of what was issued") << QStringList { "JP0012" } << 8 << -1 << "JP0013";
+        QTest::newRow("issued, nothing queued") << QStringList() << 12 << -1 << "JP0013";
         QTest::newRow("another technician's sheet")
-            << QStringList { "JP0005", "AB0050@other" } << -1 << -1 << -1 << "JP0006";
-        QTest::newRow("a sheet without technician")
-            << QStringList { "JP0007@" } << -1 << -1 << -1 << "JP0008";
-        QTest::newRow("another technician's counter")
-            << QStringList { "JP0003" } << -1 << -1 << 90 << "JP0004";
+            << QStringList { "JP0005", "AB0050@other" } << -1 << -1 << "JP0006";
+        QTest::newRow("a sheet without technician") << QStringList { "JP0007@" } << -1 << -1 << "JP0008";
+        QTest::newRow("another technician's folios") << QStringList { "JP0003" } << -1 << 90 << "JP0004";
     }
     void offlineTakesTheHighestFolioKnown()
     {
         QFETCH(QStringList, queue);
-        QFETCH(int, counterRead);
         QFETCH(int, issued);
-        QFETCH(int, otherCounterRead);
+        QFETCH(int, otherIssued);
         QFETCH(QString, folio);
         signedInWithCounter(QStringLiteral("2"));
         for (const QString &entry : queue) {
@@ -443,13 +437,11 @@ private Q_SLOTS:
             r.Tecnico_S = entry.contains(QLatin1Char('@')) ? entry.section(QLatin1Char('@'), 1) : uid_;
             UploadQueue::appendOffline(r);
         }
-        if (counterRead >= 0)
-            KnownFolios::counterRead(uid_, counterRead);
+        const auto folioOf = [](int n) { return QStringLiteral("JP%1").arg(n, 4, 10, QLatin1Char('0')); };
         if (issued >= 0)
-            KnownFolios::issued(
-                uid_, QStringLiteral("JP%1").arg(issued, 4, 10, QLatin1Char('0')), QStringLiteral("JP"));
-        if (otherCounterRead >= 0)
-            KnownFolios::counterRead(QStringLiteral("other"), otherCounterRead);
+            KnownFolios::issued(uid_, folioOf(issued), QStringLiteral("JP"));
+        if (otherIssued >= 0)
+            KnownFolios::issued(QStringLiteral("other"), folioOf(otherIssued), QStringLiteral("JP"));
         airplane(true);
         numbersAs(folio, false);
     }
@@ -551,9 +543,8 @@ private Q_SLOTS:
         QCOMPARE(QString::number(stored.toLongLong()), numbering->assignment().nextFolio);
     }
 
-    // What the device learns online is kept for when it is offline: the counter as read, and the
-    // folio of a sheet kept on the device.
-    void theDeviceRemembersWhatItLearns()
+    // What the device issued is kept for when it is offline; the counter it only read is not.
+    void theDeviceRemembersWhatItIssued()
     {
         signedInWithCounter(QStringLiteral("41"));
         {
@@ -562,7 +553,7 @@ private Q_SLOTS:
             numberPage(&preview, loads);
             QTRY_COMPARE(loads.pages.size(), 1);
         }
-        QCOMPARE(KnownFolios::highestCounterRead(uid_), std::optional<qint64>(41));
+        QCOMPARE(KnownFolios::highestUsed(uid_, QStringLiteral("JP")), std::nullopt);
         SheetSend::saveOffline(queued(QStringLiteral("JP0042")));
         QCOMPARE(KnownFolios::highestIssued(uid_), std::optional<qint64>(42));
         UploadQueue::remove();
@@ -576,6 +567,53 @@ private Q_SLOTS:
         auto *numbering = numberPage(&preview, loads);
         QTRY_COMPARE(loads.pages.size(), 1);
         QCOMPARE(numbering->assignment().FolioDef, QStringLiteral("JP0043"));
+    }
+
+    // An administrator sets a counter to an absurd number by mistake and a device reads it: that
+    // device numbers nothing. Once the counter is set back, the device numbers after it again, and
+    // after the folios it issued itself when those are higher: it never repeats one of them. A
+    // counter remembered by an older version of the application is no longer read.
+    void aCorrectedCounterReachesTheDevice_data()
+    {
+        QTest::addColumn<int>("issued"); // -1: nothing issued here
+        QTest::addColumn<QString>("folio");
+        QTest::newRow("nothing issued here") << -1 << "JP0043";
+        QTest::newRow("issued here below the correction") << 30 << "JP0043";
+        QTest::newRow("issued here above the correction") << 50 << "JP0051";
+    }
+    void aCorrectedCounterReachesTheDevice()
+    {
+        QFETCH(int, issued);
+        QFETCH(QString, folio);
+        signedInWithCounter(QStringLiteral("999999999"));
+        if (issued >= 0)
+            KnownFolios::issued(
+                uid_, QStringLiteral("JP%1").arg(issued, 4, 10, QLatin1Char('0')), QStringLiteral("JP"));
+        // What an older version remembered of the counter it read.
+        auto &defaults = platform::UserDefaults::standard();
+        QVariantMap known = defaults.dictionary(KnownFolios::Key).value_or(QVariantMap());
+        QVariantMap mine = known.value(uid_).toMap();
+        mine.insert(QStringLiteral("Contador"), QVariant::fromValue<qint64>(999999999));
+        known.insert(uid_, mine);
+        defaults.setValue(KnownFolios::Key, known);
+        {
+            Loads loads;
+            QObject preview;
+            auto *numbering = numberPage(&preview, loads);
+            QSignalSpy refused(numbering, &FolioNumbering::folioRefused);
+            QTRY_COMPARE(refused.size(), 1);
+            QVERIFY(loads.pages.isEmpty());
+        }
+        setCounter(QStringLiteral("42"));
+        for (const bool offline : { false, true }) {
+            airplane(offline);
+            Loads loads;
+            QObject preview;
+            auto *numbering = numberPage(&preview, loads);
+            QTRY_COMPARE(loads.pages.size(), 1);
+            // Offline with nothing issued here, the device's copy of the counter answers.
+            QCOMPARE(numbering->assignment().FolioDef, folio);
+        }
     }
 
     // The counter never moves back, whatever form another writer stored it in.

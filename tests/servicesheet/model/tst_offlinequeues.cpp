@@ -6,6 +6,7 @@
 #include "servicesheet/model/UploadQueue.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 using platform::PropertyList;
@@ -101,9 +102,21 @@ private Q_SLOTS:
         // Stored in one step each: saving them one by one would rewrite the growing queue every time.
         StoredQueue::write(UploadQueue::Key, kept);
         StoredQueue::write(PendingQueue::Key, kept);
+        // The save says what it did in a line or two, not a line per sheet already queued.
+        QLoggingCategory::setFilterRules(QStringLiteral("nuv.sheet.debug=true"));
+        static int sheetLines;
+        sheetLines = 0;
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &) {
+                  if (qstrcmp(context.category, "nuv.sheet") == 0)
+                      ++sheetLines;
+              });
         QString error;
         UploadQueue::appendOffline(sheet("JP10000"), &error);
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(sheetLines <= 2, qPrintable(QString::number(sheetLines)));
         restart();
         QCOMPARE(UploadQueue::read().state, StoredQueue::State::Readable);
         const QList<Folio_S> queued = UploadQueue::records();

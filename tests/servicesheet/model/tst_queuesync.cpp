@@ -8,6 +8,7 @@
 #include "servicesheet/model/QueueSync.h"
 #include "servicesheet/model/ServiceRecordWriter.h"
 #include "servicesheet/model/SheetSend.h"
+#include "servicesheet/model/StoredQueue.h"
 #include "servicesheet/model/UploadQueue.h"
 #include "technician/TechnicianIdentity.h"
 
@@ -148,34 +149,52 @@ private Q_SLOTS:
         QCOMPARE(counter(uid_), QVariant("50")); // never moved back
     }
 
-    // A sheet the database refuses whatever is tried (a key it cannot take: a company or serial
-    // number from another writer of the queue, a folio made from a prefix starting with a character
-    // a key cannot hold) leaves the queue, so new sheets are no longer held back, and stays in the
-    // pending list with its PDF.
+    // A sheet the hosted services refuse whatever is tried (a key it cannot take: a company or
+    // serial number from another writer of the queue, a folio made from a prefix starting with a
+    // character a key cannot hold; a storage path longer than the file store takes; a folio that
+    // another technician, or another device of the same technician, recorded for the equipment
+    // first) leaves the queue, so new sheets are no longer held back, and stays in the pending list
+    // with its PDF.
     void aRefusedSheetLeavesTheQueueButNotTheList_data()
     {
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("folio");
         QTest::addColumn<bool>("deletedFromList");
-        QTest::addColumn<bool>("anotherTechniciansFolio");
+        QTest::addColumn<QString>("recordedBy"); // who recorded the folio first: "other", "me" or none
+        QTest::addColumn<QString>("told");
         QTest::newRow("company with a slash") << "Acme/Norte"
                                               << "SN-002"
-                                              << "JP0004" << false << false;
+                                              << "JP0004" << false << ""
+                                              << "";
         QTest::newRow("serial number with a dot") << "Acme S.A."
                                                   << "SN.002"
-                                                  << "JP0004" << false << false;
+                                                  << "JP0004" << false << ""
+                                                  << "";
         for (const char *first : { ".", "#", "$", "[", "/" })
             QTest::addRow("prefix starting with %s", first)
                 << "Acme S.A."
-                << "SN-002" << QString::fromLatin1(first) + "P0004" << false << false;
+                << "SN-002" << QString::fromLatin1(first) + "P0004" << false << ""
+                << "";
         QTest::newRow("already deleted from the list") << "Acme S.A."
                                                        << "SN-002"
-                                                       << ".P0004" << true << false;
+                                                       << ".P0004" << true << ""
+                                                       << "";
+        QTest::newRow("storage path too long")
+            << QString(600, QLatin1Char('E')) << QString(500, QLatin1Char('S')) << "JP0004" << false << ""
+            << "El almacenamiento no acepta su ruta";
         // Two technicians "JP" number alike: the other one recorded JP0004 for this equipment first.
-        QTest::newRow("folio another technician recorded") << "Acme S.A."
-                                                           << "SN-002"
-                                                           << "JP0004" << false << true;
+        QTest::newRow("folio another technician recorded")
+            << "Acme S.A."
+            << "SN-002"
+            << "JP0004" << false << "other"
+            << "Otro técnico ya registró el folio JP0004 en este equipo";
+        // The technician's other device, offline too, numbered JP0004 from the same counter.
+        QTest::newRow("folio the technician's other device recorded")
+            << "Acme S.A."
+            << "SN-002"
+            << "JP0004" << false << "me"
+            << "Ya hay otra hoja tuya registrada con el folio JP0004 en este equipo";
     }
     void aRefusedSheetLeavesTheQueueButNotTheList()
     {
@@ -183,15 +202,17 @@ private Q_SLOTS:
         QFETCH(QString, serial);
         QFETCH(QString, folio);
         QFETCH(bool, deletedFromList);
-        QFETCH(bool, anotherTechniciansFolio);
+        QFETCH(QString, recordedBy);
+        QFETCH(QString, told);
         const Folio_S first = finishedSheet("JP0003", "SN-001", "Acme S.A.", 1);
         const Folio_S refused = finishedSheet(folio, serial, company, 2);
         const Folio_S last = finishedSheet("JP0005", "SN-001", "Acme S.A.", 3);
         queue({ first, refused, last });
         if (deletedFromList)
             PendingQueue::store({ first, last });
-        const QVariantMap theirs { { "Hora", "8:10" }, { "Fecha", "7:3:2019" }, { "ID", "otro-tecnico" } };
-        if (anotherTechniciansFolio)
+        const QVariantMap theirs { { "Hora", "8:10" }, { "Fecha", "7:3:2019" },
+            { "ID", recordedBy == "me" ? uid_ : QStringLiteral("otro-tecnico") } };
+        if (!recordedBy.isEmpty())
             dbtest::putHosted("/Servicio/Acme S:A:/Equipos/" + serial + "/Servicios/" + folio, theirs);
 
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -202,6 +223,7 @@ private Q_SLOTS:
                 QCOMPARE(result.sent, QStringList({ "JP0003 (Acme S.A.)", "JP0005 (Acme S.A.)" }));
                 QVERIFY2(result.refused.first().startsWith(QueueSync::sheetName(refused) + ": "),
                     qPrintable(result.refused.first()));
+                QVERIFY2(result.refused.first().contains(told), qPrintable(result.refused.first()));
                 QVERIFY(result.failed.isEmpty());
                 QVERIFY(!result.allSent());
                 QVERIFY(result.message.contains(QueueSync::sheetName(refused)));
@@ -215,8 +237,75 @@ private Q_SLOTS:
         QCOMPARE(QFile(refused.URL_S).exists(), true);
         QVERIFY(storedPdf(refused).isEmpty());
         QCOMPARE(counter(uid_), QVariant("5"));
-        if (anotherTechniciansFolio)
+        if (!recordedBy.isEmpty())
             QCOMPARE(serviceEntry(refused), QVariant(theirs));
+    }
+
+    // A refused sheet the pending list cannot take (the list could not be written) stays in the
+    // queue, where it was, with its PDF, and the technician is told; once the list takes it, it
+    // leaves the queue.
+    void aRefusedSheetStaysQueuedWhenTheListCannotTakeIt()
+    {
+        const Folio_S first = finishedSheet("JP0003", "SN-001", "Acme S.A.", 1);
+        const Folio_S refused = finishedSheet("JP0004", "SN.002", "Acme S.A.", 2);
+        queue({ first, refused });
+        PendingQueue::store({ first }); // deleted from the list by the technician meanwhile
+        StoredQueue::failNextWrites(PendingQueue::Key);
+        {
+            QueueSync sync;
+            const QueueSync::Result result = run(sync);
+            QCOMPARE(result.sent, QStringList({ "JP0003 (Acme S.A.)" }));
+            QVERIFY(result.refused.isEmpty());
+            QCOMPARE(result.failed.size(), 1);
+            QVERIFY2(result.failed.first().contains("No se pudo pasar a Envíos pendientes"),
+                qPrintable(result.failed.first()));
+            QCOMPARE(UploadQueue::records(), QList<Folio_S>({ refused }));
+            QCOMPARE(PendingQueue::records(), QList<Folio_S>({ first }));
+            QVERIFY(QFile::exists(refused.URL_S));
+        }
+        QueueSync sync;
+        const QueueSync::Result result = run(sync);
+        QCOMPARE(result.refused.size(), 1);
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(PendingQueue::records(), QList<Folio_S>({ first, refused }));
+    }
+
+    // Two devices of one technician, both offline and both last told the counter was 4, number
+    // JP0005 for one equipment and synchronise one after the other: the first is recorded, the
+    // second replaces nothing and waits in the pending list, and the statistics count one service.
+    // The first sheet synchronised again (a run that ended before its upload) is still taken.
+    void oneTechniciansTwoDevicesNeverReplaceEachOther()
+    {
+        Folio_S theirs = finishedSheet("JP0005", "SN-001", "Acme S.A.", 9);
+        QVERIFY(platform::FileOps::writeFile(theirs.URL_S, "%PDF-1.4 JP0005, el otro dispositivo"));
+        const Folio_S mine = finishedSheet("JP0005", "SN-001", "Acme S.A.", 5);
+        queue({ mine });
+        OtherDevice other;
+        SheetDelivery::Outcome theirOutcome;
+        QVERIFY(
+            other.delivery.deliver(theirs, uid_, [&](const SheetDelivery::Outcome &o) { theirOutcome = o; }));
+        QTRY_VERIFY2(theirOutcome.sent(), qPrintable(theirOutcome.message));
+        const QVariant recorded = serviceEntry(theirs);
+
+        QueueSync sync;
+        const QueueSync::Result result = run(sync);
+        QVERIFY(result.sent.isEmpty());
+        QCOMPARE(result.refused.size(), 1);
+        QVERIFY2(result.refused.first().contains("Ya hay otra hoja tuya registrada con el folio JP0005"),
+            qPrintable(result.refused.first()));
+        QCOMPARE(serviceEntry(mine), recorded);
+        QVERIFY(storedPdf(mine).isEmpty());
+        QCOMPARE(storedPdf(theirs), QByteArray("%PDF-1.4 JP0005, el otro dispositivo"));
+        QVERIFY(!UploadQueue::isPresent());
+        QVERIFY(PendingQueue::records().contains(mine));
+        QVERIFY(QFile::exists(mine.URL_S));
+        QCOMPARE(dbtest::hosted("/Estadisticas/Empresa/Acme S:A:"), QVariant("1"));
+
+        theirOutcome = {};
+        QVERIFY(
+            other.delivery.deliver(theirs, uid_, [&](const SheetDelivery::Outcome &o) { theirOutcome = o; }));
+        QTRY_VERIFY2(theirOutcome.sent(), qPrintable(theirOutcome.message));
+        QCOMPARE(dbtest::hosted("/Estadisticas/Empresa/Acme S:A:"), QVariant("1"));
     }
 
     // A queued record may name any file: only a sheet PDF inside the application's documents

@@ -5,6 +5,7 @@
 #include "servicesheet/model/InProgressSheet.h"
 #include "servicesheet/model/PendingQueue.h"
 #include "servicesheet/model/SheetSend.h"
+#include "servicesheet/model/StoredQueue.h"
 #include "servicesheet/model/UploadQueue.h"
 
 #include <QSignalSpy>
@@ -237,6 +238,57 @@ private Q_SLOTS:
             sheetInProgress();
         }
         verifyOneMinuteSheets(sheets);
+    }
+
+    // Two devices of one technician, both last told the counter was 4, number JP0005 for one
+    // equipment. The other device records its sheet first; this device's sheet replaces nothing, is
+    // told as another sheet of the technician's own and waits in the pending list with its PDF.
+    // The other device's sheet sent again (its upload lost the first time) is still taken.
+    void aSecondDeviceOfTheSameTechnicianReplacesNothing()
+    {
+        Folio_S theirs = finishedSheet("JP0005", "SN-001", "Acme S.A.", 9);
+        QVERIFY(platform::FileOps::writeFile(theirs.URL_S, "%PDF-1.4 JP0005, el otro dispositivo"));
+        OtherDevice other;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SheetDelivery::Outcome theirOutcome;
+            QVERIFY(other.delivery.deliver(
+                theirs, uid_, [&](const SheetDelivery::Outcome &o) { theirOutcome = o; }));
+            QTRY_VERIFY2(theirOutcome.sent(), qPrintable(theirOutcome.message));
+        }
+        const QVariant recorded = serviceEntry(theirs);
+
+        const Folio_S mine = finishedSheet("JP0005", "SN-001", "Acme S.A.", 5);
+        SheetSend send;
+        const SheetSend::Outcome o = sendAndWait(send, mine, uid_, "5");
+        QVERIFY(!o.sent);
+        QVERIFY(!o.stayed);
+        QVERIFY2(o.message.contains("Ya hay otra hoja tuya registrada con el folio JP0005 en este equipo"),
+            qPrintable(o.message));
+        QVERIFY(o.message.contains("Envíos pendientes"));
+        QCOMPARE(serviceEntry(mine), recorded);
+        QCOMPARE(storedPdf(theirs), QByteArray("%PDF-1.4 JP0005, el otro dispositivo"));
+        QVERIFY(storedPdf(mine).isEmpty());
+        QCOMPARE(PendingQueue::records(), QList<Folio_S>({ mine }));
+        QVERIFY(!UploadQueue::isPresent());
+        QVERIFY(QFile::exists(mine.URL_S));
+        QCOMPARE(dbtest::hosted("/Estadisticas/Empresa/Acme S:A:"), QVariant("1"));
+    }
+
+    // A sheet refused for good goes to the pending list; when the list cannot be written it goes
+    // nowhere: nothing is cleared, its PDF stays, and the technician is told.
+    void aRefusedSheetTheListCannotTakeStaysInProgress()
+    {
+        const Folio_S r = finishedSheet("JP0042", "SN.001");
+        StoredQueue::failNextWrites(PendingQueue::Key);
+        SheetSend send;
+        const SheetSend::Outcome o = sendAndWait(send, r, uid_, "42");
+        QVERIFY(!o.sent);
+        QVERIFY(o.stayed);
+        QVERIFY2(o.message.contains("Tampoco se pudo guardar en Envíos pendientes"), qPrintable(o.message));
+        QVERIFY(!platform::UserDefaults::standard().contains(PendingQueue::Key));
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Acme S.A."));
+        QVERIFY(QFile::exists(r.URL_S));
     }
 
     void offlineSaveQueuesAndClears()

@@ -8,6 +8,7 @@
 #include "platform/ui/StyledButton.h"
 #include "servicesheet/model/Folio_S.h"
 #include "servicesheet/model/PendingQueue.h"
+#include "servicesheet/model/StoredQueue.h"
 #include "servicesheet/model/UploadQueue.h"
 
 #include <QDir>
@@ -100,12 +101,18 @@ class TestSheetSending : public QObject
             && !preview.app->front()->presentedViewController();
     }
 
-    // The sheet, its PDF and the preview are all as before the press.
-    void verifyNothingSent()
+    // The sheet, its PDF and the preview are all as before the press. signedIn: the technician is
+    // still signed in, so the sheet may go again once the counter has been read anew.
+    void verifyNothingSent(bool signedIn = true)
     {
         QVERIFY(screen);
-        // The sheet may go again once the counter has been read anew.
-        QTRY_VERIFY(screen->enviarBtn->isEnabled());
+        if (signedIn) {
+            QTRY_VERIFY(screen->enviarBtn->isEnabled());
+        } else {
+            // Signed out, nothing numbers the sheet and nothing can send it.
+            settle();
+            QVERIFY(!screen->enviarBtn->isEnabled());
+        }
         QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
         QVERIFY(QFileInfo::exists(pdfPath));
         QVERIFY(!serviceEntry().isValid());
@@ -216,7 +223,10 @@ private Q_SLOTS:
         QCOMPARE(preview.app->window->findChildren<ShareSheet *>().size(), 1);
         QSignalSpy sentSpy(screen.data(), &WebViewController::sheetSent);
         QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
-        QTRY_VERIFY(screen->isSending() && !screen->enviarBtn->isEnabled());
+        // Nothing can be pressed while the sheet is being recorded and stored.
+        QTRY_VERIFY(screen->sendState() == WebViewController::SendState::Delivering
+            || screen->sendState() == WebViewController::SendState::Gone);
+        QVERIFY(!screen->enviarBtn->isEnabled());
         QVERIFY(!screen->SignatureButton->isEnabled());
         QVERIFY(!screen->DissmissButton->isEnabled());
 
@@ -471,8 +481,105 @@ private Q_SLOTS:
         QCOMPARE(presentIdentityKeys(), QStringList());
         QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Entendido")));
         settle();
-        verifyNothingSent();
+        verifyNothingSent(false);
         QVERIFY(!screen->isSending());
+        QFile::remove(copy);
+    }
+
+    // The session check before the share or before anything is written cannot be answered: nothing
+    // is sent, and the sheet is numbered again before it can go, so a folio that another device of
+    // the technician took meanwhile is never sent twice.
+    void anUnansweredSessionCheckNumbersTheSheetAgain_data()
+    {
+        QTest::addColumn<bool>("underTheShareSheet");
+        QTest::newRow("before the share") << false;
+        QTest::newRow("after the share") << true;
+    }
+
+    void anUnansweredSessionCheckNumbersTheSheetAgain()
+    {
+        QFETCH(bool, underTheShareSheet);
+        QVERIFY(openBuilt());
+        QCOMPARE(screen->FolioDef, QStringLiteral("JP0042"));
+        setClientSignature(QStringLiteral("iVBORw0KGgo="));
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-5.pdf"));
+        QFile::remove(copy);
+        ShareSheet::setSaveLocationProvider([copy](const QString &) { return copy; });
+        QSignalSpy built(screen.data(), &WebViewController::pdfBuilt);
+        const QString counterPath = QStringLiteral("Users/") + preview.uid + QStringLiteral("/Folio");
+
+        if (!underTheShareSheet)
+            Auth::seam().failNext(CloudError::make(CloudError::Unavailable, QStringLiteral("injected")));
+        pressEnviar();
+        if (underTheShareSheet) {
+            QTRY_VERIFY(ShareSheet::visible());
+            Auth::seam().failNext(CloudError::make(CloudError::Unavailable, QStringLiteral("injected")));
+            // Another device of the technician sends a sheet meanwhile.
+            QVERIFY(put(counterPath, QStringLiteral("45")));
+            QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+        }
+        QTRY_COMPARE(shelltest::alertSummary(),
+            QStringLiteral(
+                "No se pudo comprobar tu sesión|Intenta de nuevo en un momento.|problem|Entendido"));
+        QVERIFY(!ShareSheet::visible());
+        if (!underTheShareSheet)
+            QVERIFY(put(counterPath, QStringLiteral("45")));
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("Entendido")));
+
+        QVERIFY(waitForBuilds(built, 1));
+        QTRY_VERIFY(screen->enviarBtn->isEnabled());
+        QCOMPARE(screen->FolioDef, QStringLiteral("JP0046"));
+        QVERIFY(pdfPages(screen->URLpath).value(0).contains(QStringLiteral("JP0046")));
+        QVERIFY(!serviceEntry().isValid());
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
+
+        pressEnviar();
+        QTRY_VERIFY(ShareSheet::visible());
+        QVERIFY(ShareSheet::visible()->pressActivity(ShareSheet::titleOf(ShareSheet::activitySaveCopy)));
+        QVERIFY(backHome());
+        const QString services = QStringLiteral("Servicio/Hospital Civil/Equipos/SN-4471/Servicios/");
+        QVERIFY(get(services + QStringLiteral("JP0046")).isValid());
+        QVERIFY(!get(services + QStringLiteral("JP0042")).isValid());
+        QCOMPARE(get(counterPath), QVariant("46"));
+        QFile::remove(copy);
+    }
+
+    // A sheet refused for good (another sheet of the technician holds its folio on this equipment)
+    // that the pending list cannot take stays where it was: in progress, in the preview, with its
+    // PDF; the technician is told, and the sheet is numbered again (its folio counts as used) so
+    // that it can still go.
+    void aRefusedSheetTheListCannotTakeStaysInThePreview()
+    {
+        const QVariantMap theirs { { QStringLiteral("Hora"), QStringLiteral("8:10") },
+            { QStringLiteral("Fecha"), QStringLiteral("7:3:2019") }, { QStringLiteral("ID"), preview.uid } };
+        QVERIFY(put(QStringLiteral("Servicio/Hospital Civil/Equipos/SN-4471/Servicios/JP0042"), theirs));
+        QVERIFY(openBuilt());
+        StoredQueue::failNextWrites(PendingQueue::Key);
+        QSignalSpy built(screen.data(), &WebViewController::pdfBuilt);
+        const QString copy = QDir::temp().filePath(QStringLiteral("hoja-compartida-6.pdf"));
+        QVERIFY(shareWith(ShareSheet::titleOf(ShareSheet::activitySaveCopy), copy));
+        QTRY_VERIFY(shelltest::alert());
+        const QString told = shelltest::alert()->description();
+        QVERIFY2(told.contains(QStringLiteral("Ya hay otra hoja tuya registrada con el folio JP0042")),
+            qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("Tampoco se pudo guardar en Envíos pendientes")));
+        QVERIFY(shelltest::alert()->pressButton(QStringLiteral("OK")));
+        settle();
+        QVERIFY(screen);
+        QCOMPARE(serviceEntry(), QVariant(theirs));
+        QVERIFY(!platform::UserDefaults::standard().contains(PendingQueue::Key));
+        QVERIFY(!UploadQueue::isPresent());
+        QCOMPARE(InProgressSheet::readText(InProgressSheet::Empresa), QStringLiteral("Hospital Civil"));
+        QVERIFY(QFileInfo::exists(pdfPath));
+        QVERIFY(waitForBuilds(built, 1));
+        QTRY_VERIFY(screen->enviarBtn->isEnabled());
+        QCOMPARE(screen->FolioDef, QStringLiteral("JP0043"));
+
+        QVERIFY(shareWith(ShareSheet::titleOf(ShareSheet::activitySaveCopy), copy));
+        QVERIFY(backHome());
+        QVERIFY(get(QStringLiteral("Servicio/Hospital Civil/Equipos/SN-4471/Servicios/JP0043")).isValid());
+        QCOMPARE(serviceEntry(), QVariant(theirs));
         QFile::remove(copy);
     }
 

@@ -1,37 +1,31 @@
 #include "platform/cloud/backend/EntryOwners.h"
 
-#include "platform/cloud/backend/ServiceCounters.h"
-#include "platform/cloud/backend/TreeValue.h"
+#include "platform/cloud/backend/ServiceEntryLayout.h"
 
 #include <map>
 
 namespace platform::cloud {
 
-QString EntryOwners::ownerOf(const QVariant &entry)
-{
-    if (!TreeValue::isMap(entry))
-        return {};
-    return entry.toMap().value(QStringLiteral("ID")).toString();
-}
-
-std::optional<QString> EntryOwners::changedHands(
+std::optional<EntryOwners::Refusal> EntryOwners::refusal(
     const QString &path, const QVariant &before, const QVariant &after)
 {
-    std::map<QString, QString> owners;
-    ServiceCounters::forEachEntry(path, before, [&owners](const QString &entryPath, const QVariant &entry) {
-        const QString owner = ownerOf(entry);
-        if (!owner.isEmpty())
-            owners.emplace(entryPath, owner);
+    std::map<QString, QVariant> owned;
+    ServiceEntryLayout::forEachEntry(path, before, [&owned](const QString &entryPath, const QVariant &entry) {
+        if (!ServiceEntryLayout::ownerOf(entry).isEmpty())
+            owned.emplace(entryPath, entry);
     });
-    if (owners.empty())
+    if (owned.empty())
         return std::nullopt;
-    std::optional<QString> changed;
-    ServiceCounters::forEachEntry(path, after, [&](const QString &entryPath, const QVariant &entry) {
-        const auto it = owners.find(entryPath);
-        if (!changed && it != owners.end() && entry.isValid() && ownerOf(entry) != it->second)
-            changed = entryPath;
+    std::optional<Refusal> refused;
+    ServiceEntryLayout::forEachEntry(path, after, [&](const QString &entryPath, const QVariant &entry) {
+        const auto it = owned.find(entryPath);
+        if (refused || it == owned.end() || !entry.isValid())
+            return;
+        const bool sameOwner = ServiceEntryLayout::ownerOf(entry) == ServiceEntryLayout::ownerOf(it->second);
+        if (!sameOwner || !ServiceEntryLayout::sameSheet(it->second, entry))
+            refused = Refusal { entryPath, sameOwner };
     });
-    return changed;
+    return refused;
 }
 
 } // namespace platform::cloud

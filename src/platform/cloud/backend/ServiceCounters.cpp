@@ -1,6 +1,7 @@
 #include "platform/cloud/backend/ServiceCounters.h"
 
 #include "platform/cloud/backend/EntryTally.h"
+#include "platform/cloud/backend/ServiceEntryLayout.h"
 #include "platform/cloud/backend/TreePath.h"
 #include "platform/cloud/backend/TreeRows.h"
 #include "platform/cloud/backend/TreeStore.h"
@@ -17,54 +18,9 @@ namespace platform::cloud {
 
 namespace {
 
-// Where entries lie: /Servicio/<company>/Equipos/<serial>/Servicios/<folio>; the fixed keys by depth.
-constexpr int entryDepth = 6;
-
-QString fixedKeyAt(int depth)
-{
-    switch (depth) {
-    case 0:
-        return QStringLiteral("Servicio");
-    case 2:
-        return QStringLiteral("Equipos");
-    case 4:
-        return QStringLiteral("Servicios");
-    default:
-        return {};
-    }
-}
-
 QStringList keysOf(const QString &normalized)
 {
     return normalized.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-}
-
-// How a normalized path lies against the entry layout, read in one pass without splitting it: its
-// number of keys (counted up to one past an entry), whether they fit the layout's fixed keys, and
-// where the entry's own path ends when the path reaches that deep.
-struct Layout
-{
-    int keys = 0;
-    bool fits = true;
-    qsizetype entryEnd = -1;
-};
-
-Layout layoutOf(const QString &path)
-{
-    Layout l;
-    const QStringView view(path);
-    for (qsizetype pos = 1; pos < view.size() && l.keys <= entryDepth && l.fits;) {
-        qsizetype slash = view.indexOf(QLatin1Char('/'), pos);
-        if (slash < 0)
-            slash = view.size();
-        const QString fixed = fixedKeyAt(l.keys);
-        if (!fixed.isEmpty() && view.mid(pos, slash - pos) != fixed)
-            l.fits = false;
-        if (++l.keys == entryDepth)
-            l.entryEnd = slash;
-        pos = slash + 1;
-    }
-    return l;
 }
 
 const QString anual = QStringLiteral("/Estadisticas/Anual/");
@@ -145,43 +101,12 @@ std::optional<ServiceCounters::YearMonth> ServiceCounters::dateOf(const QString 
     return YearMonth { year, month };
 }
 
-bool ServiceCounters::holdsEntries(const QString &path)
-{
-    const Layout l = layoutOf(path);
-    return l.fits && l.keys <= entryDepth;
-}
-
-std::optional<QString> ServiceCounters::entryContaining(const QString &path)
-{
-    const Layout l = layoutOf(path);
-    if (!l.fits || l.keys <= entryDepth)
-        return std::nullopt;
-    return path.left(l.entryEnd);
-}
-
-void ServiceCounters::forEachEntry(const QString &path, const QVariant &value,
-    const std::function<void(const QString &entryPath, const QVariant &entry)> &fn)
-{
-    const int depth = int(path.count(QLatin1Char('/'))) - (path == QLatin1String("/") ? 1 : 0);
-    if (depth == entryDepth) {
-        fn(path, value);
-        return;
-    }
-    if (!TreeValue::isMap(value))
-        return;
-    const QVariantMap map = value.toMap();
-    const QString fixed = fixedKeyAt(depth);
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (fixed.isEmpty() || it.key() == fixed)
-            forEachEntry(TreePath::append(path, it.key()), it.value(), fn);
-    }
-}
-
 void ServiceCounters::countEntries(const QString &path, const QVariant &value, qint64 sign, Deltas *deltas)
 {
-    forEachEntry(path, value, [sign, deltas](const QString &entryPath, const QVariant &entry) {
-        count(entryPath, entry, sign, deltas);
-    });
+    ServiceEntryLayout::forEachEntry(
+        path, value, [sign, deltas](const QString &entryPath, const QVariant &entry) {
+            count(entryPath, entry, sign, deltas);
+        });
 }
 
 namespace {
@@ -201,11 +126,8 @@ void ServiceCounters::count(const QString &entryPath, const QVariant &entry, qin
     if (!TreeValue::isMap(entry))
         return;
     const QVariantMap e = entry.toMap();
-    // The company is the key after "/Servicio/".
-    const qsizetype from = entryPath.indexOf(QLatin1Char('/'), 1) + 1;
-    const qsizetype to = entryPath.indexOf(QLatin1Char('/'), from);
-    add(deltas, empresa, entryPath.mid(from, to < 0 ? -1 : to - from), sign);
-    const auto fecha = e.constFind(QStringLiteral("Fecha"));
+    add(deltas, empresa, ServiceEntryLayout::companyOf(entryPath), sign);
+    const auto fecha = e.constFind(ServiceEntryLayout::fechaKey);
     if (fecha == e.cend() || fecha->typeId() != QMetaType::QString)
         return;
     const auto date = dateOf(fecha->toString());
@@ -221,7 +143,7 @@ void ServiceCounters::count(const QString &entryPath, const QVariant &entry, qin
     monthBase.append(yearBase).append(month).append(QLatin1Char('/'));
     add(deltas, yearBase, total, sign);
     add(deltas, monthBase, total, sign);
-    const auto tipos = e.constFind(tipo);
+    const auto tipos = e.constFind(ServiceEntryLayout::tipoKey);
     if (tipos != e.cend() && TreeValue::isMap(*tipos)) {
         // "Tipo/<type>" below the year and the month, for each type marked true.
         static const QStringList typePaths = [] {
@@ -239,7 +161,7 @@ void ServiceCounters::count(const QString &entryPath, const QVariant &entry, qin
             }
         }
     }
-    const auto id = e.constFind(QStringLiteral("ID"));
+    const auto id = e.constFind(ServiceEntryLayout::idKey);
     if (id != e.cend() && id->typeId() == QMetaType::QString) {
         const QString uid = id->toString();
         if (TreePath::isValidKey(uid)) {

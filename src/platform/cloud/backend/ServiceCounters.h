@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include <array>
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -46,15 +45,8 @@ public:
     };
     static std::optional<YearMonth> dateOf(const QString &fecha);
 
-    // True when a write at path may replace entries: path is an entry or lies above where entries are.
-    static bool holdsEntries(const QString &path);
-    // The entry a path lies strictly inside, if any.
-    static std::optional<QString> entryContaining(const QString &path);
-    // Calls fn with the path and value of every entry in value placed at path (path: holdsEntries).
-    static void forEachEntry(const QString &path, const QVariant &value,
-        const std::function<void(const QString &entryPath, const QVariant &entry)> &fn);
     // Adds sign (+1 / -1) to each counter of every entry in value placed at path (path:
-    // holdsEntries).
+    // ServiceEntryLayout::holdsEntries).
     static void countEntries(const QString &path, const QVariant &value, qint64 sign, Deltas *deltas);
     // Adds sign (+1 / -1) to each counter the entry at entryPath counts in.
     static void count(const QString &entryPath, const QVariant &entry, qint64 sign, Deltas *deltas);

@@ -3,6 +3,7 @@
 #include "platform/cloud/backend/ChildKeySeeker.h"
 #include "platform/cloud/backend/EntryOwners.h"
 #include "platform/cloud/backend/ServiceCounters.h"
+#include "platform/cloud/backend/ServiceEntryLayout.h"
 #include "platform/cloud/backend/SqlStatement.h"
 #include "platform/cloud/backend/TreeRows.h"
 
@@ -517,46 +518,52 @@ CloudError TreeStore::update(const QString &basePath, const QVariantMap &values)
     const bool counters = d->options.keepCounters;
     const bool owners = d->options.keepEntryOwners;
     ServiceCounters::Deltas deltas;
-    auto readEntries = [&](const QString &path, qint64 sign, QVariant *stored) {
-        CloudError err;
-        *stored = d->readNode(path, &err);
-        if (counters)
-            ServiceCounters::countEntries(path, *stored, sign, &deltas);
-        return err;
-    };
     QStringList written;
     for (const auto &[full, v] : writes) {
-        // What a write replaces is counted out before it and what it leaves counted in after it; a
-        // whole tree is written with its counters as they are. The entries' owners are compared on
-        // the same two readings.
-        std::optional<QString> counted;
-        if ((counters || owners) && full != QLatin1String("/")) {
-            if (ServiceCounters::holdsEntries(full))
-                counted = full;
+        // The node whose entries the write may replace: the path itself when entries lie at or
+        // below it, else the entry it lies inside. What the write replaces there is counted out
+        // before it and what it leaves counted in after it, and the entries' owners are compared
+        // on the same two readings. A whole tree is written with its counters as they are, but
+        // its entries are held to their owners all the same; only "/Servicio" is read for that.
+        std::optional<QString> scope;
+        if (counters || owners) {
+            if (full == QLatin1String("/"))
+                scope = QStringLiteral("/Servicio");
+            else if (ServiceEntryLayout::holdsEntries(full))
+                scope = full;
             else
-                counted = ServiceCounters::entryContaining(full);
+                scope = ServiceEntryLayout::entryContaining(full);
         }
+        const bool counting = counters && scope && full != QLatin1String("/");
+        const bool guarding = owners && scope;
+        const bool atScope = scope && *scope == full;
         CloudError err;
         QVariant before;
         QVariant after;
-        if (counted)
-            err = readEntries(*counted, -1, &before);
+        if (counting || guarding) {
+            before = d->readNode(*scope, &err);
+            if (counting)
+                ServiceCounters::countEntries(*scope, before, -1, &deltas);
+        }
         // A node just read as absent (a new entry) has nothing to delete.
         if (!err)
-            err = d->writeNode(full, v, counted && *counted == full && !before.isValid());
-        if (!err && counted) {
-            if (*counted == full) {
+            err = d->writeNode(full, v, (counting || guarding) && atScope && !before.isValid());
+        if (!err && (counting || guarding)) {
+            if (atScope)
                 after = v;
-                if (counters)
-                    ServiceCounters::countEntries(full, v, 1, &deltas);
-            } else {
-                err = readEntries(*counted, 1, &after);
-            }
+            else if (full == QLatin1String("/"))
+                after = TreeValue::isMap(v) ? v.toMap().value(QStringLiteral("Servicio")) : QVariant();
+            else
+                after = d->readNode(*scope, &err);
+            if (!err && counting)
+                ServiceCounters::countEntries(*scope, after, 1, &deltas);
         }
-        if (!err && counted && owners) {
-            if (const auto entry = EntryOwners::changedHands(*counted, before, after))
+        if (!err && guarding) {
+            if (const auto refused = EntryOwners::refusal(*scope, before, after))
                 err = CloudError::make(CloudError::Conflict,
-                    QStringLiteral("the service entry %1 is another technician's").arg(*entry));
+                    refused->sameTechnician
+                        ? QStringLiteral("the service entry %1 records another sheet").arg(refused->entry)
+                        : QStringLiteral("the service entry %1 is another technician's").arg(refused->entry));
         }
         if (err) {
             rollback();
@@ -586,14 +593,14 @@ CloudError TreeStore::setChildren(const QString &path, const ChildSource &next)
     CloudError error;
     // The children of an entry, or of a node inside one, make up one entry: counted as a whole.
     if (d->options.keepCounters && p != QLatin1String("/")
-        && ServiceCounters::entryContaining(TreePath::append(p, QStringLiteral("k")))) {
+        && ServiceEntryLayout::entryContaining(TreePath::append(p, QStringLiteral("k")))) {
         QVariantMap whole;
         while (next(&key, &child, &error))
             whole.insert(key, child);
         return error ? error : set(p, whole);
     }
     const bool counting
-        = d->options.keepCounters && p != QLatin1String("/") && ServiceCounters::holdsEntries(p);
+        = d->options.keepCounters && p != QLatin1String("/") && ServiceEntryLayout::holdsEntries(p);
     if (CloudError err = begin())
         return err;
     auto failWith = [this](const CloudError &err) {

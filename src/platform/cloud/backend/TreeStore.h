@@ -44,10 +44,11 @@ public:
         // Moves the statistics counters with every write that touches a service entry
         // (ServiceCounters); the hosted tree keeps them, a private copy of it does not.
         bool keepCounters = true;
-        // Refuses, with Conflict and nothing written, a set or update that would give a service
-        // entry of one technician another "ID" (EntryOwners). The hosted tree the application
-        // writes through holds its entries so; an administrator's store (cloudctl) and a private
-        // copy do not. setChildren, the administrator's restore, is not held to it.
+        // Refuses, with Conflict and nothing written, a set or update (at the root too) that would
+        // give a service entry of one technician another "ID" or another sheet (EntryOwners). The
+        // hosted tree the application writes through holds its entries so; an administrator's
+        // store (cloudctl) and a private copy do not. setChildren, the administrator's restore, is
+        // not held to it.
         bool keepEntryOwners = false;
     };
 
