@@ -24,6 +24,29 @@ using Node = std::unique_ptr<void, PlistFree>;
 // Deeper nesting than this is refused rather than risked on the stack.
 constexpr int maxDepth = BinaryPlistCheck::maxDepth;
 
+enum class IntegerKind { None, Signed, Unsigned };
+
+IntegerKind integerKind(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return IntegerKind::Signed;
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return IntegerKind::Unsigned;
+    default:
+        return IntegerKind::None;
+    }
+}
+
 QVariant fromNode(plist_t node, QString *error, int depth)
 {
     if (depth > maxDepth) {
@@ -126,6 +149,29 @@ const QDateTime &PropertyList::referenceDate()
 {
     static const QDateTime ref(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     return ref;
+}
+
+bool PropertyList::isInteger(QMetaType type)
+{
+    return integerKind(type) != IntegerKind::None;
+}
+
+std::optional<qint64> PropertyList::integer(const QVariant &value)
+{
+    switch (integerKind(value.metaType())) {
+    case IntegerKind::Signed:
+        return value.toLongLong();
+    case IntegerKind::Unsigned: {
+        // An unsigned long is as wide as an unsigned long long where a long has 64 bits.
+        const qulonglong n = value.toULongLong();
+        if (n > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return static_cast<qint64>(n);
+    }
+    case IntegerKind::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 PropertyList::Encoded PropertyList::encode(const QVariant &root)

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -181,6 +183,14 @@ private Q_SLOTS:
         QTest::newRow("point inside a dictionary") << QVariant(QVariantMap { { "p", QPoint() } });
         QTest::newRow("text with NUL") << QVariant(QString(QStringLiteral("a") + QChar(0) + "b"));
         QTest::newRow("unsigned beyond 64-bit signed") << QVariant(std::numeric_limits<qulonglong>::max());
+        // Where a long has 64 bits, an unsigned long (a size_t there) can pass the signed range.
+        if constexpr (std::numeric_limits<unsigned long>::max()
+            > quint64(std::numeric_limits<qint64>::max())) {
+            QTest::newRow("unsigned long beyond 64-bit signed")
+                << QVariant::fromValue(std::numeric_limits<unsigned long>::max());
+            QTest::newRow("unsigned long one past 64-bit signed")
+                << QVariant::fromValue(static_cast<unsigned long>(std::numeric_limits<qint64>::max()) + 1);
+        }
         QTest::newRow("invalid date") << QVariant(QDateTime());
         QTest::newRow("date past 32-bit seconds")
             << QVariant(QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()));

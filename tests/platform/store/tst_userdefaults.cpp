@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTimeZone>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -164,6 +166,12 @@ private Q_SLOTS:
         store.setValue("b", QPoint(1, 2));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a value of type QVariantList"));
         store.setValue("b", QVariantList { QStringLiteral("ok"), QPoint() });
+        // Stored as a signed 64-bit integer, a larger unsigned one would read back negative.
+        if constexpr (std::numeric_limits<unsigned long>::max()
+            > quint64(std::numeric_limits<qint64>::max())) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a value of type ulong"));
+            store.setValue("b", QVariant::fromValue(std::numeric_limits<unsigned long>::max()));
+        }
         QCOMPARE(store.string("b"), std::optional<QString>(QStringLiteral("kept")));
     }
 
