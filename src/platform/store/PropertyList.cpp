@@ -4,6 +4,7 @@
 #include "platform/store/BinaryPlistWriter.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -23,6 +24,14 @@ using Node = std::unique_ptr<void, PlistFree>;
 
 // Deeper nesting than this is refused rather than risked on the stack.
 constexpr int maxDepth = BinaryPlistCheck::maxDepth;
+
+// Text exactly as the library hands it over. QString::fromUtf8 drops a leading U+FEFF as a byte-order
+// mark: a text that begins with one would lose it, and two keys that differ by it would become one.
+QString exactText(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
 
 enum class IntegerKind { None, Signed, Unsigned };
 
@@ -66,7 +75,7 @@ QVariant fromNode(plist_t node, QString *error, int depth)
                 free(key);
                 break;
             }
-            const QString name = QString::fromUtf8(key);
+            const QString name = exactText(key);
             free(key);
             QVariant v = fromNode(item, error, depth + 1);
             if (!error->isEmpty()) {
@@ -102,7 +111,7 @@ QVariant fromNode(plist_t node, QString *error, int depth)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char *text = plist_get_string_ptr(node, &length);
-        return QString::fromUtf8(text, static_cast<qsizetype>(length));
+        return exactText(QByteArrayView(text, static_cast<qsizetype>(length)));
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;

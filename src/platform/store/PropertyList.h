@@ -24,7 +24,7 @@ namespace platform {
 //
 // Decoding gives: QVariantMap, QVariantList, QString, bool, qint64, double, QByteArray, QDateTime
 // (UTC). Data that is not a complete, well-formed binary property list decodes to an error, never to
-// a partial value.
+// a partial value. Text, dictionary keys included, reads back exactly as written.
 //
 // Both take time that grows with the size of the value alone (BinaryPlistWriter writes; libplist
 // reads, once BinaryPlistCheck has accepted the data).

@@ -74,6 +74,9 @@ private Q_SLOTS:
         same("date", QDateTime(QDate(2019, 3, 7), QTime(9, 5), QTimeZone::utc()));
         same("array", QVariantList { QStringLiteral("a"), true, qint64(3) });
         same("dictionary", QVariantMap { { "Marca", QStringLiteral("HP") }, { "n", qint64(1) } });
+        same("texts and keys beginning with U+FEFF",
+            QVariantMap { { "Empresa", QStringLiteral("Acme") },
+                { QChar(0xFEFF) + QStringLiteral("Empresa"), QChar(0xFEFF) + QStringLiteral("Acme") } });
         QTest::newRow("int kept as integer") << QVariant(42) << QVariant(qint64(42));
         QTest::newRow("url kept as its text")
             << QVariant(QUrl::fromLocalFile("/data/Documents/ImgFirma.png"))
