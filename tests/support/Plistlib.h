@@ -18,7 +18,8 @@ inline bool hasPlistlib()
 }
 
 // What plistlib read, as one line of JSON: data as {"data": hex}, dates as {"date": ISO text},
-// dictionaries as {"dict": [[key, value], ...]} in file order. Empty with *error set on failure.
+// dictionaries as {"dict": [[key, value], ...]} in file order. U+FEFF is escaped: Qt's JSON reader
+// drops one that begins a string. Empty with *error set on failure.
 inline QByteArray readWithPlistlib(const QByteArray &data, QString *error)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -43,7 +44,8 @@ def plain(v):
     if isinstance(v, list): return [plain(x) for x in v]
     return v
 with open(sys.argv[1], "rb") as f:
-    print(json.dumps(plain(plistlib.load(f, fmt=plistlib.FMT_BINARY)), ensure_ascii=False))
+    text = json.dumps(plain(plistlib.load(f, fmt=plistlib.FMT_BINARY)), ensure_ascii=False)
+    print(text.replace("\ufeff", "\\ufeff"))
 )";
     QProcess proc;
     proc.start(python, { QStringLiteral("-c"), QString::fromUtf8(script), path });

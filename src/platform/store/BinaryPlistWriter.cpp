@@ -171,6 +171,13 @@ private:
                 return true;
             });
         }
+        if (PropertyList::isInteger(type)) {
+            const std::optional<qint64> integer = PropertyList::integer(value);
+            if (!integer)
+                return fail(QStringLiteral("integer out of range"));
+            *id = add(Kind::Integer, QVariant(*integer));
+            return true;
+        }
         switch (type.id()) {
         case QMetaType::QVariantMap:
             return keyed(value.toMap(), depth, id);
@@ -197,23 +204,6 @@ private:
             return text(value.toUrl().toString(), id, false);
         case QMetaType::Bool:
             return boolean(value.toBool(), id);
-        case QMetaType::Int:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::SChar:
-        case QMetaType::Char:
-        case QMetaType::UInt:
-        case QMetaType::ULong:
-        case QMetaType::UShort:
-        case QMetaType::UChar:
-            *id = add(Kind::Integer, QVariant(value.toLongLong()));
-            return true;
-        case QMetaType::ULongLong:
-            if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
-                return fail(QStringLiteral("integer out of range"));
-            *id = add(Kind::Integer, QVariant(value.toLongLong()));
-            return true;
         case QMetaType::Float:
         case QMetaType::Double:
             *id = add(Kind::Real, QVariant(value.toDouble()));

@@ -4,6 +4,7 @@
 #include "platform/store/BinaryPlistWriter.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -24,6 +25,37 @@ using Node = std::unique_ptr<void, PlistFree>;
 // Deeper nesting than this is refused rather than risked on the stack.
 constexpr int maxDepth = BinaryPlistCheck::maxDepth;
 
+// Text exactly as the library hands it over. QString::fromUtf8 drops a leading U+FEFF as a byte-order
+// mark: a text that begins with one would lose it, and two keys that differ by it would become one.
+QString exactText(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+enum class IntegerKind { None, Signed, Unsigned };
+
+IntegerKind integerKind(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return IntegerKind::Signed;
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return IntegerKind::Unsigned;
+    default:
+        return IntegerKind::None;
+    }
+}
+
 QVariant fromNode(plist_t node, QString *error, int depth)
 {
     if (depth > maxDepth) {
@@ -43,7 +75,7 @@ QVariant fromNode(plist_t node, QString *error, int depth)
                 free(key);
                 break;
             }
-            const QString name = QString::fromUtf8(key);
+            const QString name = exactText(key);
             free(key);
             QVariant v = fromNode(item, error, depth + 1);
             if (!error->isEmpty()) {
@@ -79,7 +111,7 @@ QVariant fromNode(plist_t node, QString *error, int depth)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char *text = plist_get_string_ptr(node, &length);
-        return QString::fromUtf8(text, static_cast<qsizetype>(length));
+        return exactText(QByteArrayView(text, static_cast<qsizetype>(length)));
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -126,6 +158,29 @@ const QDateTime &PropertyList::referenceDate()
 {
     static const QDateTime ref(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     return ref;
+}
+
+bool PropertyList::isInteger(QMetaType type)
+{
+    return integerKind(type) != IntegerKind::None;
+}
+
+std::optional<qint64> PropertyList::integer(const QVariant &value)
+{
+    switch (integerKind(value.metaType())) {
+    case IntegerKind::Signed:
+        return value.toLongLong();
+    case IntegerKind::Unsigned: {
+        // An unsigned long is as wide as an unsigned long long where a long has 64 bits.
+        const qulonglong n = value.toULongLong();
+        if (n > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return static_cast<qint64>(n);
+    }
+    case IntegerKind::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 PropertyList::Encoded PropertyList::encode(const QVariant &root)

@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <limits>
-
 namespace platform {
 namespace {
 
@@ -24,24 +22,16 @@ std::optional<QVariant> normalised(const QVariant &value, int depth = 0)
 {
     if (depth > 256)
         return std::nullopt;
+    if (PropertyList::isInteger(value.metaType())) {
+        const std::optional<qint64> integer = PropertyList::integer(value);
+        return integer ? std::optional<QVariant>(QVariant(*integer)) : std::nullopt;
+    }
     switch (value.metaType().id()) {
     case QMetaType::QString:
     case QMetaType::Bool:
     case QMetaType::Double:
     case QMetaType::QByteArray:
-    case QMetaType::LongLong:
         return value;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return QVariant(value.toLongLong());
-    case QMetaType::ULongLong:
-        if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return QVariant(value.toLongLong());
     case QMetaType::Float:
         return QVariant(value.toDouble());
     case QMetaType::QUrl:

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -66,6 +68,31 @@ void mutate(QByteArray &data, QRandomGenerator &random)
     default:
         data[pick(data.size())] = char(random.bounded(256));
         break;
+    }
+}
+
+// What readWithPlistlib prints for a value we wrote: data as {"data": hex} and dictionaries as
+// {"dict": [[key, value], ...]}, their keys in the order a map sorts them, which is ours.
+QVariant plistlibForm(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QByteArray:
+        return QVariantMap { { "data", QString::fromLatin1(value.toByteArray().toHex()) } };
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        QVariantList pairs;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            pairs.append(QVariant(QVariantList { it.key(), plistlibForm(*it) }));
+        return QVariantMap { { "dict", pairs } };
+    }
+    case QMetaType::QVariantList: {
+        QVariantList items;
+        for (const QVariant &item : value.toList())
+            items.append(plistlibForm(item));
+        return items;
+    }
+    default:
+        return value;
     }
 }
 
@@ -181,6 +208,14 @@ private Q_SLOTS:
         QTest::newRow("point inside a dictionary") << QVariant(QVariantMap { { "p", QPoint() } });
         QTest::newRow("text with NUL") << QVariant(QString(QStringLiteral("a") + QChar(0) + "b"));
         QTest::newRow("unsigned beyond 64-bit signed") << QVariant(std::numeric_limits<qulonglong>::max());
+        // Where a long has 64 bits, an unsigned long (a size_t there) can pass the signed range.
+        if constexpr (std::numeric_limits<unsigned long>::max()
+            > quint64(std::numeric_limits<qint64>::max())) {
+            QTest::newRow("unsigned long beyond 64-bit signed")
+                << QVariant::fromValue(std::numeric_limits<unsigned long>::max());
+            QTest::newRow("unsigned long one past 64-bit signed")
+                << QVariant::fromValue(static_cast<unsigned long>(std::numeric_limits<qint64>::max()) + 1);
+        }
         QTest::newRow("invalid date") << QVariant(QDateTime());
         QTest::newRow("date past 32-bit seconds")
             << QVariant(QDateTime(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()));
@@ -345,9 +380,10 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(json), QString::fromUtf8(expected));
     }
 
-    // Counts of 15 and more follow their marker, and references and offsets widen with the file:
-    // a standard reader takes every width we write, and so do we.
-    void plistlibReadsEveryWidth_data()
+    // Counts of 15 and more follow their marker, references and offsets widen with the file, and a
+    // text may begin with U+FEFF (once taken for a byte-order mark and dropped, so that two keys that
+    // differ by it became one): a standard reader takes all of it as written, and so do we.
+    void weAndPlistlibReadWhatWeWrite_data()
     {
         QTest::addColumn<QVariant>("value");
         QVariantList counted;
@@ -361,8 +397,19 @@ private Q_SLOTS:
         QTest::newRow("four-byte references") << QVariant(texts);
         QTest::newRow("four-byte offsets")
             << QVariant(QVariantMap { { "datos", QByteArray(70000, 'x') }, { "después", true } });
+        // In arrays: the standard reader's answer is compared as JSON, which has no bare text.
+        const QString bom(QChar(0xFEFF));
+        QTest::newRow("text beginning with U+FEFF")
+            << QVariant(QVariantList { bom + QStringLiteral("Acme") });
+        QTest::newRow("text beginning with two U+FEFF")
+            << QVariant(QVariantList { bom + bom + QStringLiteral("Acme") });
+        QTest::newRow("text that is only U+FEFF") << QVariant(QVariantList { bom });
+        QTest::newRow("keys that differ by a leading U+FEFF") << QVariant(QVariantMap {
+            { QStringLiteral("Acme"), qint64(1) }, { bom + QStringLiteral("Acme"), qint64(2) } });
+        QTest::newRow("key that is only U+FEFF beside the empty key")
+            << QVariant(QVariantMap { { QString(), true }, { bom, false } });
     }
-    void plistlibReadsEveryWidth()
+    void weAndPlistlibReadWhatWeWrite()
     {
         QFETCH(QVariant, value);
         const PropertyList::Encoded encoded = PropertyList::encode(value);
@@ -373,19 +420,7 @@ private Q_SLOTS:
         QString error;
         const QByteArray json = nuvtest::readWithPlistlib(encoded.data, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVariant expected = value;
-        if (value.metaType().id() == QMetaType::QVariantMap) {
-            const QVariantMap map = value.toMap();
-            QVariantList pairs;
-            for (auto it = map.cbegin(); it != map.cend(); ++it) {
-                const QVariant v = it->metaType().id() == QMetaType::QByteArray
-                    ? QVariant(QVariantMap { { "data", QString::fromLatin1(it->toByteArray().toHex()) } })
-                    : *it;
-                pairs.append(QVariant(QVariantList { it.key(), v }));
-            }
-            expected = QVariantMap { { "dict", pairs } };
-        }
-        QCOMPARE(QJsonDocument::fromJson(json), QJsonDocument::fromVariant(expected));
+        QCOMPARE(QJsonDocument::fromJson(json), QJsonDocument::fromVariant(plistlibForm(value)));
     }
 };
 

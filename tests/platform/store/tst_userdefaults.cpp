@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTimeZone>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -72,6 +74,9 @@ private Q_SLOTS:
         same("date", QDateTime(QDate(2019, 3, 7), QTime(9, 5), QTimeZone::utc()));
         same("array", QVariantList { QStringLiteral("a"), true, qint64(3) });
         same("dictionary", QVariantMap { { "Marca", QStringLiteral("HP") }, { "n", qint64(1) } });
+        same("texts and keys beginning with U+FEFF",
+            QVariantMap { { "Empresa", QStringLiteral("Acme") },
+                { QChar(0xFEFF) + QStringLiteral("Empresa"), QChar(0xFEFF) + QStringLiteral("Acme") } });
         QTest::newRow("int kept as integer") << QVariant(42) << QVariant(qint64(42));
         QTest::newRow("url kept as its text")
             << QVariant(QUrl::fromLocalFile("/data/Documents/ImgFirma.png"))
@@ -164,6 +169,12 @@ private Q_SLOTS:
         store.setValue("b", QPoint(1, 2));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a value of type QVariantList"));
         store.setValue("b", QVariantList { QStringLiteral("ok"), QPoint() });
+        // Stored as a signed 64-bit integer, a larger unsigned one would read back negative.
+        if constexpr (std::numeric_limits<unsigned long>::max()
+            > quint64(std::numeric_limits<qint64>::max())) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a value of type ulong"));
+            store.setValue("b", QVariant::fromValue(std::numeric_limits<unsigned long>::max()));
+        }
         QCOMPARE(store.string("b"), std::optional<QString>(QStringLiteral("kept")));
     }
 
