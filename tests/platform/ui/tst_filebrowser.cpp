@@ -1,3 +1,4 @@
+#include "FileBrowserRows.h"
 #include "NuvTest.h"
 
 #include "platform/app/FileOps.h"
@@ -24,6 +25,7 @@
 
 #include <memory>
 
+using namespace nuvtest;
 using platform::FileBrowser;
 using platform::ShareSheet;
 
@@ -59,17 +61,6 @@ QStringList visibleTexts(FileBrowser *browser)
     return texts;
 }
 
-// Waits until the browser shows the rows of its folder.
-bool listed(FileBrowser *browser)
-{
-    return browser && QTest::qWaitFor([browser] { return !browser->isReadingFolder(); });
-}
-
-QListView *rowsOf(FileBrowser *browser)
-{
-    return browser->findChild<QListView *>(QStringLiteral("fileBrowserList"));
-}
-
 // Files with these names, a byte each: rows to scroll through.
 void makeFiles(const QString &folder, const QString &pattern, int count)
 {
@@ -79,28 +70,6 @@ void makeFiles(const QString &folder, const QString &pattern, int count)
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-}
-
-// A picture of one colour; a BMP, whose size depends only on its sides.
-void makePicture(const QString &path, const QColor &colour)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QVERIFY(image.save(path, "BMP"));
-}
-
-// What a person sees in the middle of a row's picture.
-QColor shownColourOf(FileBrowser *browser, const QString &name)
-{
-    QListView *rows = rowsOf(browser);
-    const QModelIndex index = rows->model()->index(browser->entryNames().indexOf(name), 0);
-    const QRect cell = rows->visualRect(index);
-    const QImage shown = rows->viewport()->grab().toImage();
-    const qreal ratio = shown.devicePixelRatio();
-    // The thumbnail's square is centred at the cell's top.
-    const QPoint middle(cell.center().x(), cell.top() + 6 + platform::PictureThumbnails::side / 2);
-    return shown.pixelColor(middle * ratio);
 }
 
 // Inside the window's own area, in the window's coordinates.
@@ -158,7 +127,7 @@ private Q_SLOTS:
         QDir(documents).removeRecursively();
         QDir(home + QStringLiteral("/Pictures")).removeRecursively();
         QDir(home + QStringLiteral("/obra")).removeRecursively();
-        FileBrowser::forgetPhotoFolder();
+        FileBrowser::forgetPictureFolders();
         window = std::make_unique<platform::PhoneWindow>();
         sendButton = new QPushButton(QStringLiteral("Enviar"), window->contentArea());
         window->show();
@@ -419,7 +388,7 @@ private Q_SLOTS:
         makePicture(red, Qt::red);
         makePicture(pictures + QStringLiteral("/tablero.bmp"), Qt::blue);
         writeFile(pictures + QStringLiteral("/rota.jpg"), "no es una foto");
-        FileBrowser::forgetPhotoFolder();
+        FileBrowser::forgetPictureFolders();
         const QString name = QFileInfo(red).fileName();
 
         auto *picker = new platform::PhotoPicker(window->contentArea());
@@ -474,7 +443,7 @@ private Q_SLOTS:
         QFETCH(bool, removeChosen);
         QFETCH(bool, withPictures);
         QFETCH(QString, opensAt);
-        FileBrowser::forgetPhotoFolder();
+        FileBrowser::forgetPictureFolders();
         if (withPictures)
             QDir().mkpath(home + QStringLiteral("/Pictures"));
         auto *picker = new platform::PhotoPicker(window->contentArea());
