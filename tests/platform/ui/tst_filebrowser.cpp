@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 using namespace nuvtest;
@@ -468,6 +469,49 @@ private Q_SLOTS:
         QCOMPARE(browser->directory(), home + opensAt);
         browser->cancel();
         delete picker;
+    }
+
+    // Both picture pickers list names as a person counts and spells them: numbers by their value,
+    // letter case and accents only between names otherwise alike, ñ after n; folders first.
+    void namesSortAsPeopleCount_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("numbers") << QStringList { "foto1.jpg", "foto2.jpg", "foto10.jpg", "foto100.jpg" };
+        QTest::newRow("letter case") << QStringList { "foto1.jpg", "FOTO1.jpg", "Foto2.jpg", "foto10.jpg",
+            "FOTO11.jpg" };
+        QTest::newRow("accents and ñ") << QStringList { "arbol.jpg", "árbol.jpg", "Árbol.jpg", "arce.jpg",
+            "nube.jpg", "ñandú.jpg", "oso.jpg" };
+        QTest::newRow("leading zeros")
+            << QStringList { "foto0001.jpg", "foto2.jpg", "foto07.jpg", "foto7.jpg", "foto10.jpg" };
+        QTest::newRow("without digits")
+            << QStringList { "acta.jpg", "Bitácora.jpg", "informe.jpg", "Zona.jpg" };
+        QTest::newRow("several numbers")
+            << QStringList { "obra 2 foto 10.jpg", "obra 10 foto 2.jpg", "obra 10 foto 10.jpg" };
+        QTest::newRow("folders first")
+            << QStringList { "obra 9/", "obra 10/", "Obra 11/", "foto 9.jpg", "foto 10.jpg" };
+    }
+    void namesSortAsPeopleCount()
+    {
+        QFETCH(QStringList, names);
+        const QString folder = home + QStringLiteral("/Pictures");
+        // Made in an order of their own, neither the expected one nor its reverse.
+        QStringList made = names;
+        std::rotate(made.begin(), made.begin() + made.size() / 2, made.end());
+        for (const QString &name : std::as_const(made)) {
+            if (name.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + name));
+            else
+                writeFile(folder + QLatin1Char('/') + name, "x");
+        }
+        for (const FileBrowser::Mode mode : { FileBrowser::Mode::Photos, FileBrowser::Mode::Picture }) {
+            auto *browser = new FileBrowser(mode, QStringLiteral("Elegir"));
+            QVERIFY(browser->show(
+                window.get(), [](const QStringList &) {}, false));
+            QCOMPARE(browser->directory(), folder);
+            QVERIFY(listed(browser));
+            QCOMPARE(browser->entryNames(), names);
+            browser->cancel();
+        }
     }
 
     // The photo picker opens the same browser and gets every ticked picture.
