@@ -27,6 +27,7 @@
 #include <climits>
 #include <map>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -44,6 +45,42 @@ std::map<FileBrowser::Mode, QString> &lastPictureFolders()
     static std::map<FileBrowser::Mode, QString> folders;
     return folders;
 }
+
+// The rows of the browser, tapped as on a phone. A double click arrives as a click followed by a
+// second press that the toolkit reports on its own; when the first click opened a folder, that
+// second press lands on the new folder's first row and would choose it. The second half of a
+// double click is dropped, with the release that ends it: a double click is one tap.
+class TapList : public QListView
+{
+public:
+    using QListView::QListView;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // A release lost to another widget never leaves the next tap without its own.
+        dropRelease_ = false;
+        QListView::mousePressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        dropRelease_ = true;
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (std::exchange(dropRelease_, false)) {
+            event->accept();
+            return;
+        }
+        QListView::mouseReleaseEvent(event);
+    }
+
+private:
+    bool dropRelease_ = false;
+};
 
 // The longest file name the folder's file system takes, in bytes of the name as stored.
 qsizetype nameMax(const QString &folder)
@@ -241,7 +278,7 @@ void FileBrowser::build()
     model_->setMarks(choosesMany() || showsPictures() ? FileBrowserModel::Marks::Tick
             : mode_ == Mode::OpenOne                  ? FileBrowserModel::Marks::Highlight
                                                       : FileBrowserModel::Marks::None);
-    list_ = new QListView(panel_);
+    list_ = new TapList(panel_);
     list_->setObjectName(QStringLiteral("fileBrowserList"));
     list_->setFont(Theme::font(Theme::bodySize));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -35,6 +35,9 @@ class FileBrowserModel;
 // kept for the run, and the browser opens in the folder its mode last chose a picture from in this
 // run (else the pictures folder, else the home folder). Each mode keeps its own folder: a label
 // photographed into one folder does not move where the sheet's photos are looked for.
+//
+// Taps are a phone's: the second click of a double click is not a tap of its own. It would land
+// on whatever the first one brought, the first picture of a folder it opened.
 class FileBrowser : public WindowOverlay
 {
     Q_OBJECT

@@ -73,6 +73,13 @@ void makeFiles(const QString &folder, const QString &pattern, int count)
     }
 }
 
+// The middle of a row's cell, where a person clicks it.
+QPoint middleOf(FileBrowser *browser, const QString &name)
+{
+    QListView *rows = rowsOf(browser);
+    return rows->visualRect(rows->model()->index(browser->entryNames().indexOf(name), 0)).center();
+}
+
 // Inside the window's own area, in the window's coordinates.
 QRect rectInWindow(QWidget *widget)
 {
@@ -469,6 +476,64 @@ private Q_SLOTS:
         QCOMPARE(browser->directory(), home + opensAt);
         browser->cancel();
         delete picker;
+    }
+
+    // A double click on a folder opens it and chooses nothing, whether the folder's rows came
+    // before the second click (the first picture then lies under it) or after. A double click on
+    // a picture chooses it once.
+    void aDoubleClickIsOneTap_data()
+    {
+        QTest::addColumn<FileBrowser::Mode>("mode");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("rowsFirst");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<int>("chosen");
+        const auto photos = FileBrowser::Mode::Photos;
+        QTest::newRow("photos: folder, its rows before the second click")
+            << photos << "obra/" << true << "/Pictures/obra" << 0;
+        QTest::newRow("photos: folder, its rows after the second click")
+            << photos << "obra/" << false << "/Pictures/obra" << 0;
+        QTest::newRow("label picture: folder, its rows before the second click")
+            << FileBrowser::Mode::Picture << "obra/" << true << "/Pictures/obra" << 0;
+        QTest::newRow("photos: a picture") << photos << "placa.jpg" << false << "/Pictures" << 1;
+    }
+    void aDoubleClickIsOneTap()
+    {
+        QFETCH(FileBrowser::Mode, mode);
+        QFETCH(QString, target);
+        QFETCH(bool, rowsFirst);
+        QFETCH(QString, opens);
+        QFETCH(int, chosen);
+        makePicture(home + QStringLiteral("/Pictures/placa.jpg"), Qt::gray);
+        makePicture(home + QStringLiteral("/Pictures/obra/caldera.jpg"), Qt::red);
+        makePicture(home + QStringLiteral("/Pictures/obra/tablero.jpg"), Qt::blue);
+        auto *browser = new FileBrowser(mode, QStringLiteral("Elegir"));
+        QVERIFY(browser->show(
+            window.get(), [](const QStringList &) {}, false));
+        QVERIFY(listed(browser));
+        QWidget *rows = rowsOf(browser)->viewport();
+        const QPoint at = middleOf(browser, target);
+
+        QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+        if (rowsFirst) {
+            QTRY_COMPARE(browser->directory(), home + opens);
+            QVERIFY(listed(browser));
+            QCoreApplication::processEvents();
+            QCOMPARE(rowsOf(browser)->indexAt(at).data().toString(), QStringLiteral("caldera.jpg"));
+        }
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+        QVERIFY(listed(browser));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(browser->directory(), home + opens);
+        QCOMPARE(browser->chosenFiles().size(), chosen);
+        if (mode == FileBrowser::Mode::Photos)
+            QCOMPARE(browser->acceptTitle(),
+                chosen ? QStringLiteral("Elegir (%1)").arg(chosen) : QStringLiteral("Elegir"));
+        QCOMPARE(
+            browser->findChild<QPushButton *>(QStringLiteral("fileBrowserAccept"))->isEnabled(), chosen > 0);
+        browser->cancel();
     }
 
     // Both picture pickers list names as a person counts and spells them: numbers by their value,
