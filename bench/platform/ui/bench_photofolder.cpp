@@ -14,6 +14,7 @@
 //
 // Exit status: 0 target met, 1 target missed or the folder did not show.
 
+#include "platform/app/Localization.h"
 #include "platform/ui/FileBrowser.h"
 #include "platform/ui/FileBrowserModel.h"
 #include "platform/ui/FolderListing.h"
@@ -149,6 +150,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    // Names are ordered in the application's language, as the application orders them.
+    platform::Localization::install();
     const int pictures = bench::intOption(app.arguments(), "--pictures", 50000);
     QTextStream out(stdout);
 

@@ -23,8 +23,7 @@ void QrImageFile::choose(QWidget *parent, std::function<void(const QString &path
         return;
     }
     auto *browser
-        = new FileBrowser(FileBrowser::Mode::OpenOne, QStringLiteral("Elegir imagen de la etiqueta"));
-    browser->setNameFilters(FileBrowser::imagePatterns());
+        = new FileBrowser(FileBrowser::Mode::Picture, QStringLiteral("Elegir imagen de la etiqueta"));
     if (!browser->show(parent, [chosen](const QStringList &paths) { chosen(paths.value(0)); })) {
         delete browser;
         chosen({});

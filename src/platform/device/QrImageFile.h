@@ -20,6 +20,8 @@ public:
 
     // Asks the person for an image file in the device's file browser (unless a test seam is set)
     // and hands chosen the path, or empty text when the person cancelled; at once with the seam.
+    // The browser shows the pictures as thumbnails and opens where a label's picture was last
+    // chosen in this run.
     static void choose(QWidget *parent, std::function<void(const QString &path)> chosen);
     static void setChooser(Chooser chooser);
     static void resetChooser();

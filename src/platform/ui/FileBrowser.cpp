@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -38,11 +40,47 @@ constexpr int rowHeight = 44;
 // The photo grid's cells are at least this wide: three across on a phone.
 constexpr int minimumCellWidth = PictureThumbnails::side + 14;
 
-QString &lastPhotoFolder()
+std::map<FileBrowser::Mode, QString> &lastPictureFolders()
 {
-    static QString folder;
-    return folder;
+    static std::map<FileBrowser::Mode, QString> folders;
+    return folders;
 }
+
+// The rows of the browser, tapped as on a phone. A double click arrives as a click followed by a
+// second press that the toolkit reports on its own; when the first click opened a folder, that
+// second press lands on the new folder's first row and would choose it. The second half of a
+// double click is dropped, with the release that ends it: a double click is one tap.
+class TapList : public QListView
+{
+public:
+    using QListView::QListView;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // A release lost to another widget never leaves the next tap without its own.
+        dropRelease_ = false;
+        QListView::mousePressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        dropRelease_ = true;
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (std::exchange(dropRelease_, false)) {
+            event->accept();
+            return;
+        }
+        QListView::mouseReleaseEvent(event);
+    }
+
+private:
+    bool dropRelease_ = false;
+};
 
 // The longest file name the folder's file system takes, in bytes of the name as stored.
 qsizetype nameMax(const QString &folder)
@@ -107,7 +145,7 @@ FileBrowser::FileBrowser(Mode mode, const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("fileBrowser"));
     setAccessibleName(title);
-    if (mode == Mode::Photos)
+    if (showsPictures())
         nameFilters_ = imagePatterns();
     build();
     switch (mode) {
@@ -115,7 +153,8 @@ FileBrowser::FileBrowser(Mode mode, const QString &title, QWidget *parent)
         setDirectory(documentsFolder());
         break;
     case Mode::Photos:
-        setDirectory(photoFolder());
+    case Mode::Picture:
+        setDirectory(pictureFolder(mode));
         break;
     case Mode::OpenOne:
     case Mode::OpenMany:
@@ -139,15 +178,16 @@ QString FileBrowser::picturesFolder()
     return existingOrHome(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
 }
 
-QString FileBrowser::photoFolder()
+QString FileBrowser::pictureFolder(Mode mode)
 {
-    const QString last = lastPhotoFolder();
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : picturesFolder();
+    const auto last = lastPictureFolders().find(mode);
+    return last != lastPictureFolders().end() && QFileInfo(last->second).isDir() ? last->second
+                                                                                 : picturesFolder();
 }
 
-void FileBrowser::forgetPhotoFolder()
+void FileBrowser::forgetPictureFolders()
 {
-    lastPhotoFolder().clear();
+    lastPictureFolders().clear();
 }
 
 QStringList FileBrowser::imagePatterns()
@@ -233,11 +273,12 @@ void FileBrowser::build()
     model_ = new FileBrowserModel(this);
     model_->setIcons(style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon));
     model_->setRowHeight(rowHeight);
-    model_->setShowsThumbnails(mode_ == Mode::Photos);
-    model_->setMarks(choosesMany()   ? FileBrowserModel::Marks::Tick
-            : mode_ == Mode::OpenOne ? FileBrowserModel::Marks::Highlight
-                                     : FileBrowserModel::Marks::None);
-    list_ = new QListView(panel_);
+    model_->setShowsThumbnails(showsPictures());
+    // A picture's cell shows whether it is chosen by its tick, whether one or several are chosen.
+    model_->setMarks(choosesMany() || showsPictures() ? FileBrowserModel::Marks::Tick
+            : mode_ == Mode::OpenOne                  ? FileBrowserModel::Marks::Highlight
+                                                      : FileBrowserModel::Marks::None);
+    list_ = new TapList(panel_);
     list_->setObjectName(QStringLiteral("fileBrowserList"));
     list_->setFont(Theme::font(Theme::bodySize));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -249,7 +290,7 @@ void FileBrowser::build()
     // Every row alike: laying out a folder of tens of thousands of files costs next to nothing.
     list_->setUniformItemSizes(true);
     list_->setModel(model_);
-    if (mode_ == Mode::Photos)
+    if (showsPictures())
         list_->setItemDelegate(new PhotoGridDelegate(list_));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex &index) {
         // Opening a folder refills the list: not while the list is still handling the click.
@@ -317,6 +358,7 @@ QString FileBrowser::acceptTitle() const
     case Mode::Save:
         return QStringLiteral("Guardar");
     case Mode::OpenOne:
+    case Mode::Picture:
         return QStringLiteral("Abrir");
     case Mode::OpenMany:
     case Mode::Photos:
@@ -390,7 +432,7 @@ void FileBrowser::showEntries(const QList<FolderEntry> &entries)
 void FileBrowser::layOutRows()
 {
     // The photo grid for pictures; a folder's note stays a plain row.
-    const bool grid = mode_ == Mode::Photos && !model_->entries().isEmpty();
+    const bool grid = showsPictures() && !model_->entries().isEmpty();
     list_->setFlow(grid ? QListView::LeftToRight : QListView::TopToBottom);
     list_->setWrapping(grid);
     list_->setResizeMode(grid ? QListView::Adjust : QListView::Fixed);
@@ -456,6 +498,7 @@ void FileBrowser::rowActivated(int row)
         nameField_->setText(entry.name);
         break;
     case Mode::OpenOne:
+    case Mode::Picture:
         chosen_ = QStringList { path };
         break;
     case Mode::OpenMany:
@@ -611,10 +654,10 @@ void FileBrowser::finish(const QStringList &paths)
     if (finished_)
         return;
     finished_ = true;
-    if (mode_ == Mode::Photos) {
+    if (showsPictures()) {
         PictureThumbnails::shared().dropPending();
         if (!paths.isEmpty())
-            lastPhotoFolder() = QFileInfo(paths.last()).absolutePath();
+            lastPictureFolders()[mode_] = QFileInfo(paths.last()).absolutePath();
     }
     Completion completion = std::move(completion_);
     completion_ = {};

@@ -30,14 +30,19 @@ class FileBrowserModel;
 // it is opening the folder until the rows come, and the rows of a folder left meanwhile never do.
 // An opened folder shows its top.
 //
-// Photos is the photo picker's way of choosing several pictures: they show as a grid of
-// thumbnails, drawn in the background and kept for the run, and the browser opens in the folder
-// pictures were last chosen from in this run (else the pictures folder, else the home folder).
+// Photos is the photo picker's way of choosing several pictures, Picture the way of choosing one
+// (a photographed QR label): pictures show as a grid of thumbnails, drawn in the background and
+// kept for the run, and the browser opens in the folder its mode last chose a picture from in this
+// run (else the pictures folder, else the home folder). Each mode keeps its own folder: a label
+// photographed into one folder does not move where the sheet's photos are looked for.
+//
+// Taps are a phone's: the second click of a double click is not a tap of its own. It would land
+// on whatever the first one brought, the first picture of a folder it opened.
 class FileBrowser : public WindowOverlay
 {
     Q_OBJECT
 public:
-    enum class Mode { Save, OpenOne, OpenMany, Photos };
+    enum class Mode { Save, OpenOne, OpenMany, Photos, Picture };
     using Completion = std::function<void(const QStringList &paths)>;
 
     FileBrowser(Mode mode, const QString &title, QWidget *parent = nullptr);
@@ -49,10 +54,11 @@ public:
     static QString picturesFolder();
     // The picture files the application can read.
     static QStringList imagePatterns();
-    // Where Photos opens: the folder pictures were last chosen from in this run, while it exists,
-    // else the pictures folder. forgetPhotoFolder starts the run's memory afresh (for tests).
-    static QString photoFolder();
-    static void forgetPhotoFolder();
+    // Where Photos or Picture opens: the folder that mode last chose a picture from in this run,
+    // while it exists, else the pictures folder. forgetPictureFolders starts the run's memory
+    // afresh (for tests).
+    static QString pictureFolder(Mode mode);
+    static void forgetPictureFolders();
 
     Mode mode() const { return mode_; }
     QString title() const;
@@ -106,6 +112,7 @@ private:
     // Save: why the typed name cannot be a file here, or empty.
     QString nameProblem(const QString &name) const;
     bool choosesMany() const { return mode_ == Mode::OpenMany || mode_ == Mode::Photos; }
+    bool showsPictures() const { return mode_ == Mode::Photos || mode_ == Mode::Picture; }
     void confirmReplace(const QString &path);
     void finish(const QStringList &paths);
     void placePanel();

@@ -16,18 +16,25 @@ namespace platform {
 
 namespace {
 
+// The order a person expects: digits read as numbers (foto2 before foto10), letter case and
+// accents only telling apart names that are otherwise alike (arbol, Arbol, árbol, arce), and the
+// letters of the device's language (ñ after n in Spanish).
 void sortByName(QList<FolderEntry> &entries)
 {
     QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
     // Sort keys once per name: tens of thousands of names would otherwise be compared through the
     // collator again at every step of the sort.
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
     keys.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
         keys.emplace_back(collator.sortKey(entries.at(i).name), i);
-    std::stable_sort(
-        keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Names the collator holds alike (foto7 and foto007, a name and its decomposed spelling) still
+    // come in one order, not in whatever order the folder hands them out.
+    std::sort(keys.begin(), keys.end(), [&entries](const auto &a, const auto &b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : entries.at(a.second).name < entries.at(b.second).name;
+    });
     QList<FolderEntry> sorted;
     sorted.reserve(entries.size());
     for (const auto &key : keys)

@@ -21,8 +21,10 @@ struct FolderEntry
 };
 
 // What a folder holds, as a person reads it: its subfolders, then the files that match the name
-// filters (any letter case; none means every file), each part in name order with letter case and
-// accents set aside. Hidden entries and special files (pipes, sockets, devices) are left out.
+// filters (any letter case; none means every file), each part in the order a person counts and
+// spells: digits as numbers (foto2 before foto10), letter case and accents weighed only between
+// names otherwise alike, in the device's language. Hidden entries and special files (pipes,
+// sockets, devices) are left out.
 //
 // A folder can hold tens of thousands of pictures, so the browser reads it on the thread pool and
 // gets the rows back through the event loop.

@@ -16,7 +16,10 @@ namespace platform {
 namespace {
 
 // About 1,700 thumbnails at 96 pixels: a few screens of any folder, far from a burden.
-constexpr int cacheBytes = 64 * 1024 * 1024;
+constexpr qsizetype cacheBytes = 64 * 1024 * 1024;
+// The bytes an entry costs beyond its key and its picture: the cache's node, the pixmap object and
+// the key's string header, roughly.
+constexpr qsizetype entryOverhead = 96;
 // Requests beyond these are the oldest, for rows scrolled past long ago.
 constexpr std::size_t maxPending = 256;
 
@@ -57,10 +60,13 @@ QPixmap PictureThumbnails::thumbnail(const QString &path, qint64 size, qint64 mo
 {
     const QString key = keyOf(path, size, modifiedMs);
     if (failed)
-        *failed = failed_.contains(key);
-    if (const QPixmap *found = cache_.object(key))
+        *failed = false;
+    if (const QPixmap *found = cache_.object(key)) {
+        if (failed)
+            *failed = found->isNull();
         return *found;
-    if (failed_.contains(key) || queued_.contains(key))
+    }
+    if (queued_.contains(key))
         return {};
     queued_.insert(key);
     bool start = false;
@@ -137,13 +143,15 @@ QImage PictureThumbnails::decode(const QString &path, int pixels)
 void PictureThumbnails::deliver(const Request &request, const QImage &image)
 {
     queued_.remove(request.key);
-    if (image.isNull()) {
-        failed_.insert(request.key);
-    } else {
-        auto *pixmap = new QPixmap(QPixmap::fromImage(image));
+    auto *pixmap = new QPixmap;
+    if (!image.isNull()) {
+        *pixmap = QPixmap::fromImage(image);
         pixmap->setDevicePixelRatio(pixelRatio_);
-        cache_.insert(request.key, pixmap, int(image.sizeInBytes()));
     }
+    // What an entry holds besides the picture: its key (the path) and the bookkeeping around it.
+    const qsizetype cost
+        = image.sizeInBytes() + request.key.size() * qsizetype(sizeof(QChar)) + entryOverhead;
+    cache_.insert(request.key, pixmap, cost);
     Q_EMIT ready(request.path);
 }
 

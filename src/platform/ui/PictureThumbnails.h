@@ -13,9 +13,10 @@
 
 namespace platform {
 
-// Square thumbnails of picture files for the photo picker, made in the background and kept for the
-// rest of the run (within a memory budget, the thumbnails not asked for longest going first), so a
-// folder opened again shows its pictures at once.
+// Square thumbnails of picture files for the picture pickers, made in the background and kept for
+// the rest of the run (within a memory budget, the thumbnails not asked for longest going first),
+// so a folder opened again shows its pictures at once. A file found to be no readable picture is
+// kept in the same memory, within the same budget, so that it is not decoded again at every look.
 //
 // A thumbnail is asked for by the file and what identifies its contents (size and modification
 // time): a file changed since is drawn again. Until it is ready the answer is a null pixmap, and
@@ -37,6 +38,12 @@ public:
     // Forgets the requests not started yet.
     void dropPending();
 
+    // The memory's budget in bytes, and what it holds now (thumbnails and unreadable files alike).
+    // A smaller budget forgets at once what no longer fits; tests set one they can fill.
+    qsizetype memoryBudget() const { return cache_.maxCost(); }
+    void setMemoryBudget(qsizetype bytes) { cache_.setMaxCost(bytes); }
+    qsizetype memoryUsed() const { return cache_.totalCost(); }
+
 Q_SIGNALS:
     void ready(const QString &path);
 
@@ -52,8 +59,8 @@ private:
     void deliver(const Request &request, const QImage &image);
     static QImage decode(const QString &path, int pixels);
 
+    // A null pixmap stands for a file that is no readable picture.
     QCache<QString, QPixmap> cache_;
-    QSet<QString> failed_;
     QSet<QString> queued_;
     qreal pixelRatio_ = 1;
 

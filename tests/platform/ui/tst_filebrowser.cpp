@@ -1,3 +1,4 @@
+#include "FileBrowserRows.h"
 #include "NuvTest.h"
 
 #include "platform/app/FileOps.h"
@@ -22,8 +23,10 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
+using namespace nuvtest;
 using platform::FileBrowser;
 using platform::ShareSheet;
 
@@ -59,17 +62,6 @@ QStringList visibleTexts(FileBrowser *browser)
     return texts;
 }
 
-// Waits until the browser shows the rows of its folder.
-bool listed(FileBrowser *browser)
-{
-    return browser && QTest::qWaitFor([browser] { return !browser->isReadingFolder(); });
-}
-
-QListView *rowsOf(FileBrowser *browser)
-{
-    return browser->findChild<QListView *>(QStringLiteral("fileBrowserList"));
-}
-
 // Files with these names, a byte each: rows to scroll through.
 void makeFiles(const QString &folder, const QString &pattern, int count)
 {
@@ -81,26 +73,11 @@ void makeFiles(const QString &folder, const QString &pattern, int count)
     }
 }
 
-// A picture of one colour; a BMP, whose size depends only on its sides.
-void makePicture(const QString &path, const QColor &colour)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QVERIFY(image.save(path, "BMP"));
-}
-
-// What a person sees in the middle of a row's picture.
-QColor shownColourOf(FileBrowser *browser, const QString &name)
+// The middle of a row's cell, where a person clicks it.
+QPoint middleOf(FileBrowser *browser, const QString &name)
 {
     QListView *rows = rowsOf(browser);
-    const QModelIndex index = rows->model()->index(browser->entryNames().indexOf(name), 0);
-    const QRect cell = rows->visualRect(index);
-    const QImage shown = rows->viewport()->grab().toImage();
-    const qreal ratio = shown.devicePixelRatio();
-    // The thumbnail's square is centred at the cell's top.
-    const QPoint middle(cell.center().x(), cell.top() + 6 + platform::PictureThumbnails::side / 2);
-    return shown.pixelColor(middle * ratio);
+    return rows->visualRect(rows->model()->index(browser->entryNames().indexOf(name), 0)).center();
 }
 
 // Inside the window's own area, in the window's coordinates.
@@ -158,7 +135,7 @@ private Q_SLOTS:
         QDir(documents).removeRecursively();
         QDir(home + QStringLiteral("/Pictures")).removeRecursively();
         QDir(home + QStringLiteral("/obra")).removeRecursively();
-        FileBrowser::forgetPhotoFolder();
+        FileBrowser::forgetPictureFolders();
         window = std::make_unique<platform::PhoneWindow>();
         sendButton = new QPushButton(QStringLiteral("Enviar"), window->contentArea());
         window->show();
@@ -419,7 +396,7 @@ private Q_SLOTS:
         makePicture(red, Qt::red);
         makePicture(pictures + QStringLiteral("/tablero.bmp"), Qt::blue);
         writeFile(pictures + QStringLiteral("/rota.jpg"), "no es una foto");
-        FileBrowser::forgetPhotoFolder();
+        FileBrowser::forgetPictureFolders();
         const QString name = QFileInfo(red).fileName();
 
         auto *picker = new platform::PhotoPicker(window->contentArea());
@@ -474,7 +451,7 @@ private Q_SLOTS:
         QFETCH(bool, removeChosen);
         QFETCH(bool, withPictures);
         QFETCH(QString, opensAt);
-        FileBrowser::forgetPhotoFolder();
+        FileBrowser::forgetPictureFolders();
         if (withPictures)
             QDir().mkpath(home + QStringLiteral("/Pictures"));
         auto *picker = new platform::PhotoPicker(window->contentArea());
@@ -499,6 +476,107 @@ private Q_SLOTS:
         QCOMPARE(browser->directory(), home + opensAt);
         browser->cancel();
         delete picker;
+    }
+
+    // A double click on a folder opens it and chooses nothing, whether the folder's rows came
+    // before the second click (the first picture then lies under it) or after. A double click on
+    // a picture chooses it once.
+    void aDoubleClickIsOneTap_data()
+    {
+        QTest::addColumn<FileBrowser::Mode>("mode");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("rowsFirst");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<int>("chosen");
+        const auto photos = FileBrowser::Mode::Photos;
+        QTest::newRow("photos: folder, its rows before the second click")
+            << photos << "obra/" << true << "/Pictures/obra" << 0;
+        QTest::newRow("photos: folder, its rows after the second click")
+            << photos << "obra/" << false << "/Pictures/obra" << 0;
+        QTest::newRow("label picture: folder, its rows before the second click")
+            << FileBrowser::Mode::Picture << "obra/" << true << "/Pictures/obra" << 0;
+        QTest::newRow("photos: a picture") << photos << "placa.jpg" << false << "/Pictures" << 1;
+    }
+    void aDoubleClickIsOneTap()
+    {
+        QFETCH(FileBrowser::Mode, mode);
+        QFETCH(QString, target);
+        QFETCH(bool, rowsFirst);
+        QFETCH(QString, opens);
+        QFETCH(int, chosen);
+        makePicture(home + QStringLiteral("/Pictures/placa.jpg"), Qt::gray);
+        makePicture(home + QStringLiteral("/Pictures/obra/caldera.jpg"), Qt::red);
+        makePicture(home + QStringLiteral("/Pictures/obra/tablero.jpg"), Qt::blue);
+        auto *browser = new FileBrowser(mode, QStringLiteral("Elegir"));
+        QVERIFY(browser->show(
+            window.get(), [](const QStringList &) {}, false));
+        QVERIFY(listed(browser));
+        QWidget *rows = rowsOf(browser)->viewport();
+        const QPoint at = middleOf(browser, target);
+
+        QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+        if (rowsFirst) {
+            QTRY_COMPARE(browser->directory(), home + opens);
+            QVERIFY(listed(browser));
+            QCoreApplication::processEvents();
+            QCOMPARE(rowsOf(browser)->indexAt(at).data().toString(), QStringLiteral("caldera.jpg"));
+        }
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+        QVERIFY(listed(browser));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(browser->directory(), home + opens);
+        QCOMPARE(browser->chosenFiles().size(), chosen);
+        if (mode == FileBrowser::Mode::Photos)
+            QCOMPARE(browser->acceptTitle(),
+                chosen ? QStringLiteral("Elegir (%1)").arg(chosen) : QStringLiteral("Elegir"));
+        QCOMPARE(
+            browser->findChild<QPushButton *>(QStringLiteral("fileBrowserAccept"))->isEnabled(), chosen > 0);
+        browser->cancel();
+    }
+
+    // Both picture pickers list names as a person counts and spells them: numbers by their value,
+    // letter case and accents only between names otherwise alike, ñ after n; folders first.
+    void namesSortAsPeopleCount_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("numbers") << QStringList { "foto1.jpg", "foto2.jpg", "foto10.jpg", "foto100.jpg" };
+        QTest::newRow("letter case") << QStringList { "foto1.jpg", "FOTO1.jpg", "Foto2.jpg", "foto10.jpg",
+            "FOTO11.jpg" };
+        QTest::newRow("accents and ñ") << QStringList { "arbol.jpg", "árbol.jpg", "Árbol.jpg", "arce.jpg",
+            "nube.jpg", "ñandú.jpg", "oso.jpg" };
+        QTest::newRow("leading zeros")
+            << QStringList { "foto0001.jpg", "foto2.jpg", "foto07.jpg", "foto7.jpg", "foto10.jpg" };
+        QTest::newRow("without digits")
+            << QStringList { "acta.jpg", "Bitácora.jpg", "informe.jpg", "Zona.jpg" };
+        QTest::newRow("several numbers")
+            << QStringList { "obra 2 foto 10.jpg", "obra 10 foto 2.jpg", "obra 10 foto 10.jpg" };
+        QTest::newRow("folders first")
+            << QStringList { "obra 9/", "obra 10/", "Obra 11/", "foto 9.jpg", "foto 10.jpg" };
+    }
+    void namesSortAsPeopleCount()
+    {
+        QFETCH(QStringList, names);
+        const QString folder = home + QStringLiteral("/Pictures");
+        // Made in an order of their own, neither the expected one nor its reverse.
+        QStringList made = names;
+        std::rotate(made.begin(), made.begin() + made.size() / 2, made.end());
+        for (const QString &name : std::as_const(made)) {
+            if (name.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + name));
+            else
+                writeFile(folder + QLatin1Char('/') + name, "x");
+        }
+        for (const FileBrowser::Mode mode : { FileBrowser::Mode::Photos, FileBrowser::Mode::Picture }) {
+            auto *browser = new FileBrowser(mode, QStringLiteral("Elegir"));
+            QVERIFY(browser->show(
+                window.get(), [](const QStringList &) {}, false));
+            QCOMPARE(browser->directory(), folder);
+            QVERIFY(listed(browser));
+            QCOMPARE(browser->entryNames(), names);
+            browser->cancel();
+        }
     }
 
     // The photo picker opens the same browser and gets every ticked picture.
