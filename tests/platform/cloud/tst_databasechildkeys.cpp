@@ -93,6 +93,19 @@ private Q_SLOTS:
             hosted("/Servicio").toMap().keys(), QStringList({ "9", "Acme S:A:", "Beta", "Nueva", "Zeta" }));
     }
 
+    // A key that begins with U+FEFF is listed as itself, beside the key without it.
+    void aKeyBeginningWithAByteOrderMarkKeepsIt()
+    {
+        const QString bom(QChar(0xFEFF));
+        putHosted("/Servicio", QVariantMap { { bom + "Acme", company("JP1") }, { "Acme", company("JP2") } });
+        Keys keys;
+        Database::database().reference().child("Servicio").observeChildKeys(this, keys.callback());
+        QTRY_COMPARE(keys.count(), 1);
+        QCOMPARE(keys.lists.first().size(), 2);
+        QVERIFY(keys.lists.first().contains(bom + "Acme"));
+        QVERIFY(keys.lists.first().contains("Acme"));
+    }
+
     void nodesWithoutChildrenGiveAnEmptyList_data()
     {
         QTest::addColumn<QString>("path");

@@ -128,6 +128,18 @@ private Q_SLOTS:
         expectConsistent();
     }
 
+    // A company whose key begins with U+FEFF is counted under that very key when recounted, as the
+    // writes counted it: the recount finds nothing to mend.
+    void keysBeginningWithAByteOrderMarkRecountAsThemselves()
+    {
+        const QString bom(QChar(0xFEFF));
+        send(bom + "Acme", "S1", "JP1", entry("7:3:2019", "ana", { "Preventivo" }));
+        send("Acme", "S1", "JP2", entry("7:3:2019", "ana", { "Preventivo" }));
+        QCOMPARE(store_->value("/Estadisticas/Empresa/" + bom + "Acme"), QVariant("1"));
+        QCOMPARE(store_->value("/Estadisticas/Empresa/Acme"), QVariant("1"));
+        expectConsistent();
+    }
+
     // A second write over a counted entry (same folio) or above it: the old entry is counted out.
     void aRewriteCountsOnlyWhatItLeaves_data()
     {

@@ -1,5 +1,7 @@
 #include "platform/cloud/backend/ChildKeySeeker.h"
 
+#include "platform/cloud/backend/TreePath.h"
+
 #include "platform/cloud/backend/TreeRows.h"
 
 #include <sqlite3.h>
@@ -94,7 +96,7 @@ bool seek(sqlite3_stmt *after, sqlite3_stmt *from, const QString &normalized, QS
         const qsizetype slash = row.indexOf('/', prefix.size());
         const QByteArrayView key
             = row.sliced(prefix.size(), (slash < 0 ? row.size() : slash) - prefix.size());
-        keys->append(QString::fromUtf8(key));
+        keys->append(TreePath::fromUtf8(key));
         // The row's text lives until the reset, and the cursor is bound until then too.
         QByteArray next;
         if (slash < 0) {

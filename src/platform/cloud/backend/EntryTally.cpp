@@ -157,7 +157,8 @@ public:
             if (!technician.valid)
                 continue;
             const QString base = QStringLiteral("/Users/")
-                + QString::fromUtf8(id.data(), qsizetype(id.size())) + QStringLiteral("/NumServicios/Anual/");
+                + TreePath::fromUtf8(QByteArrayView(id.data(), qsizetype(id.size())))
+                + QStringLiteral("/NumServicios/Anual/");
             for (const auto &[year, counts] : technician.years) {
                 const QString yearBase = base + QString::number(year) + QLatin1Char('/');
                 add(deltas, yearBase + QStringLiteral("Total"), counts[0]);
@@ -188,7 +189,7 @@ private:
     {
         if (companyCount_ > 0)
             companies_.emplace_back(QStringLiteral("/Estadisticas/Empresa/")
-                    + QString::fromUtf8(company_.data(), qsizetype(company_.size())),
+                    + TreePath::fromUtf8(QByteArrayView(company_.data(), qsizetype(company_.size()))),
                 companyCount_);
         companyCount_ = 0;
     }
@@ -206,7 +207,8 @@ private:
             return;
         auto [it, inserted] = technicians_.try_emplace(current_.id);
         if (inserted)
-            it->second.valid = TreePath::isValidKey(QString::fromStdString(current_.id));
+            it->second.valid = TreePath::isValidKey(
+                TreePath::fromUtf8(QByteArrayView(current_.id.data(), qsizetype(current_.id.size()))));
         if (it->second.valid) {
             auto &counts = it->second.years[year];
             ++counts[0];

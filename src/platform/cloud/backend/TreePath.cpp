@@ -1,5 +1,7 @@
 #include "platform/cloud/backend/TreePath.h"
 
+#include <QStringDecoder>
+
 namespace platform::cloud {
 
 QString TreePath::keyProblem(const QString &key)
@@ -108,6 +110,12 @@ bool TreePath::isAncestorOrSelf(const QString &a, const QString &b)
 bool TreePath::related(const QString &a, const QString &b)
 {
     return isAncestorOrSelf(a, b) || isAncestorOrSelf(b, a);
+}
+
+QString TreePath::fromUtf8(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 } // namespace platform::cloud

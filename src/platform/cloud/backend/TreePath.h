@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,10 @@ public:
     static bool isAncestorOrSelf(const QString &a, const QString &b);
     // True when one of the two contains the other.
     static bool related(const QString &a, const QString &b);
+
+    // A key or path as SQLite holds it, in UTF-8, decoded exactly: QString::fromUtf8 drops a
+    // leading U+FEFF as a byte-order mark, and a key that begins with one would lose it.
+    static QString fromUtf8(QByteArrayView utf8);
 };
 
 } // namespace platform::cloud
