@@ -30,7 +30,7 @@ constexpr int floatMs = 160;
 } // namespace
 
 FloatingLabelTextField::FloatingLabelTextField(QWidget *parent)
-    : QLineEdit(parent)
+    : LineField(parent)
     , lineColor_(Theme::line())
     , selectedLineColor_(Theme::accent())
     , titleColor_(Theme::secondaryText())
@@ -204,7 +204,7 @@ void FloatingLabelTextField::focusInEvent(QFocusEvent *event)
 
 void FloatingLabelTextField::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    LineField::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
         Q_EMIT editingEnded();
     updateFloating();

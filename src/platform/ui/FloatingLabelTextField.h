@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/ui/LineField.h"
+
 #include <QColor>
 #include <QIcon>
-#include <QLineEdit>
 #include <QPalette>
 
 class QVariantAnimation;
@@ -11,10 +12,11 @@ namespace platform {
 
 // A single-line text field whose placeholder floats up into a small title above the text as soon as
 // the field has text or focus, with an optional icon on the left and a line underneath. It is a
-// QLineEdit, so text(), setText(), textChanged() and returnPressed() work as usual.
+// QLineEdit, so text(), setText(), textChanged() and returnPressed() work as usual; at rest it shows
+// the start of its text (LineField).
 //
 // The placeholder is kept here, not in QLineEdit, because QLineEdit would paint it a second time.
-class FloatingLabelTextField : public QLineEdit
+class FloatingLabelTextField : public LineField
 {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
