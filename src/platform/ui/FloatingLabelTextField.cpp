@@ -84,6 +84,13 @@ void FloatingLabelTextField::setIcon(const QIcon &icon)
     update();
 }
 
+void FloatingLabelTextField::setReservesIconSpace(bool reserve)
+{
+    reservesIconSpace_ = reserve;
+    updateMargins();
+    update();
+}
+
 void FloatingLabelTextField::setSecureTextEntry(bool secure)
 {
     setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
@@ -238,7 +245,7 @@ void FloatingLabelTextField::updateFloating()
 
 void FloatingLabelTextField::updateMargins()
 {
-    const int left = icon_.isNull() ? 0 : Theme::iconSize + iconGap;
+    const int left = icon_.isNull() && !reservesIconSpace_ ? 0 : Theme::iconSize + iconGap;
     setTextMargins(left, titleBand, 0, bottomBand);
     updateGeometry();
 }

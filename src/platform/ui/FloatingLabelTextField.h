@@ -53,6 +53,10 @@ public:
     // The icon by the name of an image asset ("Correct1", "Cross"); an unknown name shows none.
     QString iconName() const { return iconName_; }
     void setIconName(const QString &name);
+    // Keeps the icon's room left of the text while there is no icon, for a field whose icon comes and
+    // goes (a mark that two passwords match): its text then stands where its neighbours' does.
+    bool reservesIconSpace() const { return reservesIconSpace_; }
+    void setReservesIconSpace(bool reserve);
 
     bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
     void setSecureTextEntry(bool secure);
@@ -125,6 +129,7 @@ private:
     QIcon icon_;
     QString iconName_;
     int tag_ = 0;
+    bool reservesIconSpace_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;
     QColor lineColor_;
     QColor selectedLineColor_;

@@ -289,6 +289,23 @@ private Q_SLOTS:
         QVERIFY(!field.grab().isNull());
     }
 
+    // A field whose icon comes and goes keeps the icon's room: its text stands where it does with
+    // the icon, and where its neighbours' does.
+    void roomForAnIconThatComesAndGoes()
+    {
+        FloatingLabelTextField withIcon;
+        withIcon.setIconName(QStringLiteral("cancel"));
+        FloatingLabelTextField field;
+        field.setReservesIconSpace(true);
+        QCOMPARE(field.textMargins().left(), withIcon.textMargins().left());
+        field.setIconName(QStringLiteral("Cross"));
+        QCOMPARE(field.textMargins().left(), withIcon.textMargins().left());
+        field.setIconName(QString());
+        QCOMPARE(field.textMargins().left(), withIcon.textMargins().left());
+        field.setReservesIconSpace(false);
+        QCOMPARE(field.textMargins().left(), 0);
+    }
+
     void nextFieldByTag()
     {
         Form form;
