@@ -12,6 +12,9 @@
 
 namespace nuvtest {
 
+// The smallest text, in pixels, a person reads at a glance on the phone.
+constexpr int readablePixelSize = 13;
+
 inline QString notShownWhole(QLabel *label)
 {
     const QFontMetricsF metrics(label->font());
