@@ -12,6 +12,7 @@
 #include "platform/ui/ShrinkLabel.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WrapLabel.h"
 #include "shell/AttachSideMenu.h"
 #include "shell/OrientationLock.h"
 #include "technician/TechnicianIdentity.h"
@@ -27,12 +28,14 @@
 using platform::ShrinkLabel;
 using platform::StyledButton;
 using platform::Theme;
+using platform::WrapLabel;
 
 namespace {
 
-ShrinkLabel *identityLabel(const QString &objectName, int pixelSize, QFont::Weight weight, QWidget *parent)
+template<typename Label>
+Label *identityLabel(const QString &objectName, int pixelSize, QFont::Weight weight, QWidget *parent)
 {
-    auto *label = new ShrinkLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(Theme::font(pixelSize, weight));
@@ -145,9 +148,12 @@ QWidget *LoggedInViewController::buildIdentityCard()
     box->addWidget(ProfileImage, 0, Qt::AlignHCenter);
     box->addSpacing(10);
 
-    NameLbl = identityLabel(QStringLiteral("NameLbl"), 24, QFont::Bold, card);
-    apellidoLbl = identityLabel(QStringLiteral("apellidoLbl"), 20, QFont::DemiBold, card);
-    EmailLbl = identityLabel(QStringLiteral("EmailLbl"), Theme::bodySize, QFont::Normal, card);
+    NameLbl = identityLabel<ShrinkLabel>(QStringLiteral("NameLbl"), 24, QFont::Bold, card);
+    apellidoLbl = identityLabel<ShrinkLabel>(QStringLiteral("apellidoLbl"), 20, QFont::DemiBold, card);
+    // An address shrunk to fit one line gets too small to read: it keeps its size and takes a
+    // second line instead, ending with "…" only if even two are not enough.
+    EmailLbl = identityLabel<WrapLabel>(QStringLiteral("EmailLbl"), Theme::bodySize, QFont::Normal, card);
+    EmailLbl->setMaximumLineCount(2);
     box->addWidget(caption(QStringLiteral("NOMBRE"), card));
     box->addWidget(NameLbl);
     box->addSpacing(6);
@@ -210,7 +216,7 @@ void LoggedInViewController::viewDidLoad()
     SignatureView->setStyleSheet(
         QStringLiteral("#SignatureView { background: white; border-radius: 10px; }"));
     applyCardShadow(SignatureView);
-    for (ShrinkLabel *label : { NameLbl, apellidoLbl, EmailLbl })
+    for (ShrinkLabel *label : { NameLbl, apellidoLbl })
         label->setMinimumScaleFactor(0.5);
 
     apellidoLbl->setText(apellido.value_or(QString()));

@@ -18,6 +18,7 @@ class TechnicianSession;
 namespace platform {
 class ShrinkLabel;
 class StyledButton;
+class WrapLabel;
 } // namespace platform
 
 // The signed-in technician's profile: first name, surname, address and signature. Loading it
@@ -36,7 +37,8 @@ public:
     QPointer<QToolButton> menuButton;
     platform::ShrinkLabel *apellidoLbl = nullptr;
     AspectImageView *ProfileImage = nullptr;
-    platform::ShrinkLabel *EmailLbl = nullptr;
+    // The address at its own size, on a second line where it needs one.
+    platform::WrapLabel *EmailLbl = nullptr;
     AspectImageView *FirmaImage = nullptr;
     QFrame *SignatureView = nullptr;
 

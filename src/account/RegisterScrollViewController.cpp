@@ -98,6 +98,8 @@ void RegisterScrollViewController::loadView()
     ConfirmPassTxfield = makeField(
         Background, QStringLiteral("ConfirmPassTxfield"), QStringLiteral("Confirmar contraseña"), QString());
     ConfirmPassTxfield->setSecureTextEntry(true);
+    // Its icon only tells whether the passwords match; empty, it still keeps its place.
+    ConfirmPassTxfield->setReservesIconSpace(true);
     for (FloatingLabelTextField *field : { NombreTextfield.data(), ApellidoTextfield.data(),
              CorreoTextfield.data(), passTextfield.data(), ConfirmPassTxfield.data() })
         card->addWidget(field);

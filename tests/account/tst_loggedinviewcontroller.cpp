@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "ShownWhole.h"
 
 #include "account/LoggedInViewController.h"
 #include "account/PerfilViewController.h"
@@ -102,6 +103,21 @@ private Q_SLOTS:
         QCOMPARE(key(QStringLiteral("Prefix")), QStringLiteral("AS"));
         QCOMPARE(QImage::fromData(signatureFile()).convertToFormat(QImage::Format_ARGB32_Premultiplied),
             drawing(5));
+    }
+
+    // A long address reads whole at a readable size, on a second line where it needs one.
+    void longAddressIsShownWhole()
+    {
+        const QString address = QStringLiteral("juan.perez.hernandez@serviciosindustriales.com.mx");
+        TechnicianIdentity::setEmail(address);
+        LoggedInViewController *profile = openProfile();
+        QVERIFY(profile);
+        QTRY_VERIFY(profile->EmailLbl->isVisible());
+        QCOMPARE(profile->EmailLbl->text(), address);
+        QVERIFY(profile->EmailLbl->fontMetrics().horizontalAdvance(address) > profile->EmailLbl->width());
+        const QString problem = nuvtest::notShownWhole(profile->EmailLbl);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(profile->EmailLbl->font().pixelSize() >= nuvtest::readablePixelSize);
     }
 
     void recordWithoutValuesLeavesLabelsEmptyAndKeysAbsent()

@@ -357,6 +357,27 @@ private Q_SLOTS:
         QCOMPARE(form->ScScroll->verticalScrollBar()->value(), 200);
     }
 
+    // The confirmation's text (its placeholder first) stands in line with the fields above it, while
+    // its icon is empty and once the icon shows whether the passwords match.
+    void confirmationLinesUpWithTheFieldsAbove()
+    {
+        QVERIFY(openRegistration());
+        // Where a field's text starts, in the card.
+        const auto textLeft = [this](FloatingLabelTextField *field) {
+            const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return field->mapTo(form->Background, cursor.topLeft()).x();
+        };
+        const int left = textLeft(form->NombreTextfield);
+        for (FloatingLabelTextField *field :
+            { form->ApellidoTextfield.data(), form->CorreoTextfield.data(), form->passTextfield.data() })
+            QCOMPARE(textLeft(field), left);
+        QVERIFY(form->ConfirmPassTxfield->iconName().isEmpty());
+        QCOMPARE(textLeft(form->ConfirmPassTxfield), left);
+        form->EraseConfirm();
+        QCOMPARE(form->ConfirmPassTxfield->iconName(), QStringLiteral("Cross"));
+        QCOMPARE(textLeft(form->ConfirmPassTxfield), left);
+    }
+
     void returnFromTheAddressMovesOnAndScrolls()
     {
         QVERIFY(openRegistration());

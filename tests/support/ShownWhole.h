@@ -2,14 +2,18 @@
 
 // Whether a label shows all of its text, as a person reads it: every line inside its width, its
 // height enough for all of them (a platform::WrapLabel), and the label inside the widget that holds
-// it. An empty answer means the text is shown whole.
+// it. An empty answer means the text is shown whole. And which part of a field's text a person reads.
 
 #include "platform/ui/WrapLabel.h"
 
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace nuvtest {
+
+// The smallest text, in pixels, a person reads at a glance on the phone.
+constexpr int readablePixelSize = 13;
 
 inline QString notShownWhole(QLabel *label)
 {
@@ -42,6 +46,15 @@ inline QString notShownWhole(QLabel *label)
     if (label->parentWidget() && !label->parentWidget()->rect().contains(label->geometry()))
         return QStringLiteral("the label lies partly outside its parent");
     return {};
+}
+
+// The character of a text field drawn first at its left edge, as the field paints itself now: 0
+// when it shows the start of its text.
+inline int firstShownCharacter(QLineEdit *field)
+{
+    field->grab(); // the field scrolls its text as it paints
+    const QRect text = field->contentsRect().marginsRemoved(field->textMargins());
+    return field->cursorPositionAt(QPoint(text.left() + 3, text.center().y()));
 }
 
 } // namespace nuvtest

@@ -41,7 +41,7 @@ const QColor lightGray(170, 170, 170);
 } // namespace
 
 DropDownScroll::DropDownScroll(QWidget *parent)
-    : QLineEdit(parent)
+    : LineField(parent)
     , rowBackgroundColor_(Qt::white)
     , selectedRowColor_(cyan)
     , tituloColor_(cyan)
@@ -507,7 +507,7 @@ void DropDownScroll::beginEditing()
 
 void DropDownScroll::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    LineField::focusOutEvent(event);
     // A context menu or another window taking the focus for a while does not end the editing.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
@@ -574,7 +574,7 @@ void DropDownScroll::paintEvent(QPaintEvent *event)
 
 bool DropDownScroll::event(QEvent *event)
 {
-    const bool handled = QLineEdit::event(event);
+    const bool handled = LineField::event(event);
     if (title_)
         title_->fieldEvent(event);
     if (event->type() == QEvent::Resize)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/dropdown/DropDownFloatingTitle.h"
+#include "platform/ui/LineField.h"
 
 #include <QColor>
 #include <QLabel>
-#include <QLineEdit>
 #include <QList>
 #include <QListView>
 #include <QPointF>
@@ -28,7 +28,7 @@ class QVariantAnimation;
 // closing runs the will-hide callback at once and the did-hide callback once the list is gone.
 // isSelected() says the list is open: true as soon as it is added to the host, false only once its
 // closing has finished.
-class DropDownScroll : public QLineEdit
+class DropDownScroll : public platform::LineField
 {
     Q_OBJECT
     Q_PROPERTY(qreal rowHeight READ rowHeight WRITE setRowHeight)

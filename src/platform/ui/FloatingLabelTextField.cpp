@@ -30,7 +30,7 @@ constexpr int floatMs = 160;
 } // namespace
 
 FloatingLabelTextField::FloatingLabelTextField(QWidget *parent)
-    : QLineEdit(parent)
+    : LineField(parent)
     , lineColor_(Theme::line())
     , selectedLineColor_(Theme::accent())
     , titleColor_(Theme::secondaryText())
@@ -80,6 +80,13 @@ void FloatingLabelTextField::setIcon(const QIcon &icon)
 {
     icon_ = icon;
     iconName_.clear();
+    updateMargins();
+    update();
+}
+
+void FloatingLabelTextField::setReservesIconSpace(bool reserve)
+{
+    reservesIconSpace_ = reserve;
     updateMargins();
     update();
 }
@@ -204,7 +211,7 @@ void FloatingLabelTextField::focusInEvent(QFocusEvent *event)
 
 void FloatingLabelTextField::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    LineField::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
         Q_EMIT editingEnded();
     updateFloating();
@@ -238,7 +245,7 @@ void FloatingLabelTextField::updateFloating()
 
 void FloatingLabelTextField::updateMargins()
 {
-    const int left = icon_.isNull() ? 0 : Theme::iconSize + iconGap;
+    const int left = icon_.isNull() && !reservesIconSpace_ ? 0 : Theme::iconSize + iconGap;
     setTextMargins(left, titleBand, 0, bottomBand);
     updateGeometry();
 }

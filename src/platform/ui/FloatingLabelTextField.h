@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/ui/LineField.h"
+
 #include <QColor>
 #include <QIcon>
-#include <QLineEdit>
 #include <QPalette>
 
 class QVariantAnimation;
@@ -11,10 +12,11 @@ namespace platform {
 
 // A single-line text field whose placeholder floats up into a small title above the text as soon as
 // the field has text or focus, with an optional icon on the left and a line underneath. It is a
-// QLineEdit, so text(), setText(), textChanged() and returnPressed() work as usual.
+// QLineEdit, so text(), setText(), textChanged() and returnPressed() work as usual; at rest it shows
+// the start of its text (LineField).
 //
 // The placeholder is kept here, not in QLineEdit, because QLineEdit would paint it a second time.
-class FloatingLabelTextField : public QLineEdit
+class FloatingLabelTextField : public LineField
 {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
@@ -51,6 +53,10 @@ public:
     // The icon by the name of an image asset ("Correct1", "Cross"); an unknown name shows none.
     QString iconName() const { return iconName_; }
     void setIconName(const QString &name);
+    // Keeps the icon's room left of the text while there is no icon, for a field whose icon comes and
+    // goes (a mark that two passwords match): its text then stands where its neighbours' does.
+    bool reservesIconSpace() const { return reservesIconSpace_; }
+    void setReservesIconSpace(bool reserve);
 
     bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
     void setSecureTextEntry(bool secure);
@@ -123,6 +129,7 @@ private:
     QIcon icon_;
     QString iconName_;
     int tag_ = 0;
+    bool reservesIconSpace_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;
     QColor lineColor_;
     QColor selectedLineColor_;

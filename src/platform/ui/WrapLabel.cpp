@@ -1,5 +1,6 @@
 #include "platform/ui/WrapLabel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -10,12 +11,34 @@ namespace platform {
 
 namespace {
 
-// QTextLayout breaks lines only at a line separator, not at '\n'.
-QString layoutText(const QString &text)
+// A break the layout may take that nothing in the text shows.
+constexpr QChar breakHere(0x200B); // zero width space
+
+// The text as the layout takes it at a line width. QTextLayout breaks lines only at a line
+// separator, not at '\n'. An e-mail address whose name fits a line may break after its "@": the
+// name then stays whole on one line and the domain starts the next. (A name too long for a line is
+// broken anywhere, and a break kept after its "@" could leave the "@" alone on a line.)
+QString layoutText(const QString &text, const QFont &font, qreal lineWidth)
 {
     QString out = text;
     out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFontMetricsF metrics(font);
+    for (qsizetype at = out.indexOf(QLatin1Char('@')); at >= 0; at = out.indexOf(QLatin1Char('@'), at + 1)) {
+        qsizetype start = at;
+        while (start > 0 && !out.at(start - 1).isSpace())
+            --start;
+        if (metrics.horizontalAdvance(out.mid(start, at + 1 - start)) <= lineWidth)
+            out.insert(at + 1, breakHere);
+    }
     return out;
+}
+
+// A line of the layout as the label's own text.
+QString lineText(const QString &laidOut, const QTextLine &line)
+{
+    QString text = laidOut.mid(line.textStart(), line.textLength());
+    text.remove(breakHere);
+    return text;
 }
 
 } // namespace
@@ -78,17 +101,47 @@ QRect WrapLabel::textRect() const
     return area;
 }
 
+void WrapLabel::setMaximumLineCount(int count)
+{
+    maximumLineCount_ = std::max(count, 0);
+    updateGeometry();
+    update();
+}
+
+QString WrapLabel::fittedText(qreal lineWidth) const
+{
+    const QString whole = layoutText(text(), font(), lineWidth);
+    if (maximumLineCount_ <= 0 || whole.isEmpty())
+        return whole;
+    QTextLayout layout(whole);
+    layOut(layout, lineWidth);
+    if (layout.lineCount() <= maximumLineCount_)
+        return whole;
+    QString fitted;
+    for (int i = 0; i < maximumLineCount_ - 1; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        fitted += whole.mid(line.textStart(), line.textLength());
+        if (!fitted.endsWith(QChar::LineSeparator))
+            fitted += QChar::LineSeparator;
+    }
+    // The rest on one line, cut where it reaches the edge between two letters.
+    QString rest = whole.mid(layout.lineAt(maximumLineCount_ - 1).textStart());
+    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+    return fitted + QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, std::max<qreal>(lineWidth, 1));
+}
+
 int WrapLabel::heightForWidth(int width) const
 {
-    QTextLayout layout(layoutText(text()));
-    const qreal height = text().isEmpty() ? fontMetrics().height() : layOut(layout, width - chrome().width());
+    const qreal lineWidth = width - chrome().width();
+    QTextLayout layout(fittedText(lineWidth));
+    const qreal height = text().isEmpty() ? fontMetrics().height() : layOut(layout, lineWidth);
     return int(std::ceil(height)) + chrome().height();
 }
 
 QSize WrapLabel::sizeHint() const
 {
     // The whole text on one line (each of its own lines, when it has several); the layout narrows it.
-    QTextLayout layout(layoutText(text()));
+    QTextLayout layout(layoutText(text(), font(), QWIDGETSIZE_MAX));
     layOut(layout, QWIDGETSIZE_MAX);
     int natural = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
@@ -106,14 +159,13 @@ QSize WrapLabel::minimumSizeHint() const
 
 QStringList WrapLabel::shownLines() const
 {
-    const QString shown = layoutText(text());
+    const qreal lineWidth = textRect().width();
+    const QString shown = fittedText(lineWidth);
     QTextLayout layout(shown);
-    layOut(layout, textRect().width());
+    layOut(layout, lineWidth);
     QStringList lines;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        lines << shown.mid(line.textStart(), line.textLength());
-    }
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines << lineText(shown, layout.lineAt(i));
     return lines;
 }
 
@@ -122,7 +174,7 @@ void WrapLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawFrame(&painter);
     const QRect area = textRect();
-    QTextLayout layout(layoutText(text()));
+    QTextLayout layout(fittedText(area.width()));
     const qreal height = layOut(layout, area.width());
     qreal top = area.top();
     if (alignment() & Qt::AlignVCenter)

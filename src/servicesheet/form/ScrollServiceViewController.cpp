@@ -304,10 +304,8 @@ void ScrollServiceViewController::takeOver()
         return;
     const QStringList keys = InProgressSheet::textKeys();
     const QList<QLineEdit *> fields = textFieldsInOrder();
-    for (int i = 0; i < fields.size(); ++i) {
+    for (int i = 0; i < fields.size(); ++i)
         fields.at(i)->setText(sheetR.text(keys.at(i)));
-        fields.at(i)->setCursorPosition(0);
-    }
     const QStringList booleans = InProgressSheet::booleanKeys();
     const QList<CheckBox *> boxes = checkBoxes();
     for (int i = 0; i < boxes.size(); ++i)
@@ -534,10 +532,8 @@ void ScrollServiceViewController::companyChosen(const QString &name)
         name,
         [this](const QHash<QString, QString> &fields) {
             const QList<QLineEdit *> targets { Direccion, Estado, Ciudad, Telefono, Celular, Correo };
-            for (int i = 0; i < targets.size(); ++i) {
+            for (int i = 0; i < targets.size(); ++i)
                 targets.at(i)->setText(fields.value(FormLookup::companyFields().at(i)));
-                targets.at(i)->setCursorPosition(0);
-            }
             saveSheetOnListClose();
         },
         [this](const QStringList &serials) {

@@ -122,7 +122,6 @@ void LongTextEditors::endEditing(CustomPopOverView *editor)
     if (field->text() == text)
         return;
     field->setText(text);
-    field->setCursorPosition(0);
     if (textTaken_)
         textTaken_(field);
 }

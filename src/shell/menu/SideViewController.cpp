@@ -5,6 +5,7 @@
 #include "platform/ui/Assets.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RevealController.h"
+#include "platform/ui/WrapLabel.h"
 #include "shell/menu/MenuTableViewController.h"
 
 #include <QLabel>
@@ -51,7 +52,9 @@ void SideViewController::loadView()
     name->setFont(big);
     layout->addWidget(name);
 
-    accountLbl_ = new QLabel(this);
+    // A long address takes a second line rather than running under the menu's edge.
+    accountLbl_ = new platform::WrapLabel(this);
+    accountLbl_->setMaximumLineCount(2);
     accountLbl_->setObjectName(QStringLiteral("accountLbl"));
     accountLbl_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.72); font-size: 13px;"));
     layout->addWidget(accountLbl_);

@@ -6,12 +6,12 @@
 #include <QPointer>
 
 class MenuTableViewController;
-class QLabel;
 class QPushButton;
 
 namespace platform {
 class NavigationController;
-}
+class WrapLabel;
+} // namespace platform
 
 // The side menu behind the front screen: a home button and the embedded menu table. The menu's
 // four segues ("LoggedIn", "Login", "Servicio", "Statistic") put their destination in front.
@@ -43,5 +43,5 @@ public Q_SLOTS:
 private:
     void showAccount();
 
-    QLabel *accountLbl_ = nullptr;
+    platform::WrapLabel *accountLbl_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "NuvTest.h"
 
+#include "ShownWhole.h"
+
 #include "common/ScreenStyle.h"
 #include "common/dropdown/DropDownOptionModel.h"
 #include "common/dropdown/DropDownScroll.h"
@@ -563,6 +565,38 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.field->isSelected());
         QCOMPARE(screen.field->selectedIndex(),
             std::optional<int>(typed.isEmpty() ? row : reported.section(' ', 2, 2).toInt()));
+    }
+
+    // A chosen option longer than the field reads from its start once the list has closed, in a
+    // field that is typed in and in one that is only tapped; so does a text a screen puts in.
+    void showsTheStartOfItsText_data()
+    {
+        QTest::addColumn<bool>("tapOnly");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("chosen in a searchable field") << false << true;
+        QTest::newRow("chosen in a tap-only field") << true << true;
+        QTest::newRow("put in by the screen") << false << false;
+    }
+    void showsTheStartOfItsText()
+    {
+        QFETCH(bool, tapOnly);
+        QFETCH(bool, chosen);
+        const QString company = "Corporación Industrial del Norte S.A. de C.V.";
+        Screen screen(100, { "Beta", company });
+        screen.field->setGeometry(20, 100, 200, 40);
+        screen.field->setIsSearchEnable(!tapOnly);
+        QVERIFY(screen.ready());
+        if (chosen) {
+            screen.tapField();
+            QTRY_VERIFY(screen.field->isSelected());
+            screen.tapRow(1);
+            QTRY_COMPARE(screen.field->text(), company);
+            QTRY_VERIFY(!screen.field->isSelected());
+        } else {
+            screen.field->setText(company);
+        }
+        QVERIFY(!screen.field->hasFocus());
+        QCOMPARE(nuvtest::firstShownCharacter(screen.field), 0);
     }
 
     void selectionWhileEditingClosesTwice()

@@ -1,10 +1,15 @@
 #include "NuvTest.h"
 
+#include "ShownWhole.h"
+
 #include "platform/ui/FloatingLabelTextField.h"
 #include "platform/ui/StyledButton.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -151,6 +156,103 @@ private Q_SLOTS:
         QVERIFY(!(form.password->inputMethodHints() & Qt::ImhSensitiveData));
     }
 
+    // Not being edited, a field shows the first characters of a text longer than itself, however
+    // the text came.
+    void showsTheStartOfItsTextAtRest_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("set by the program") << "set";
+        QTest::newRow("set again to the same text") << "set twice";
+        QTest::newRow("typed, then the next field") << "typed";
+        QTest::newRow("set while being edited, then left") << "set while editing";
+    }
+
+    void showsTheStartOfItsTextAtRest()
+    {
+        QFETCH(QString, road);
+        const QString company
+            = QStringLiteral("Corporacion Industrial del Norte S.A. de C.V. planta Apodaca");
+        Form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.password->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(form.password->hasFocus());
+
+        if (road == QLatin1String("set")) {
+            form.email->setText(company);
+        } else if (road == QLatin1String("set twice")) {
+            form.email->setText(company);
+            form.email->setText(company);
+        } else {
+            QTest::mouseClick(form.email, Qt::LeftButton);
+            QTRY_VERIFY(form.email->hasFocus());
+            if (road == QLatin1String("typed"))
+                QTest::keyClicks(form.email, company);
+            else
+                form.email->setText(company);
+            // While being edited the field follows its cursor, at the end of the text.
+            QCOMPARE(form.email->cursorPosition(), int(company.size()));
+            QVERIFY(nuvtest::firstShownCharacter(form.email) > 0);
+            form.password->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(form.password->hasFocus());
+        }
+        QCOMPARE(form.email->text(), company);
+        QCOMPARE(form.email->cursorPosition(), 0);
+        QCOMPARE(nuvtest::firstShownCharacter(form.email), 0);
+        QVERIFY(!form.email->hasSelectedText());
+    }
+
+    // Being edited, the field keeps its cursor where the person put it, also while a context menu or
+    // another window has the focus for a while and when the person pastes from that menu.
+    void keepsTheCursorWhileBeingEdited()
+    {
+        Form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(form.email, Qt::LeftButton);
+        QTRY_VERIFY(form.email->hasFocus());
+        QTest::keyClicks(form.email, QStringLiteral("tecnico.de.servicio.especializado@nuv.mx"));
+        QTest::keyClick(form.email, Qt::Key_Home);
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(form.email, Qt::Key_Right);
+        QCOMPARE(form.email->cursorPosition(), 7);
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!form.email->hasFocus());
+        QCOMPARE(form.email->cursorPosition(), 7);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(form.email->hasFocus());
+        QCOMPARE(form.email->cursorPosition(), 7);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+        QContextMenuEvent press(
+            QContextMenuEvent::Mouse, QPoint(40, 30), form.email->mapToGlobal(QPoint(40, 30)));
+        QApplication::sendEvent(form.email, &press);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(form.email->cursorPosition(), 7);
+        // The menu's "Paste", known by its shortcut whatever the language.
+        const QString pasteKeys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().endsWith(QLatin1Char('\t') + pasteKeys))
+                paste = action;
+        }
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(form.email->text(), QStringLiteral("tecnicoXY.de.servicio.especializado@nuv.mx"));
+        QCOMPARE(form.email->cursorPosition(), 9);
+        QTRY_VERIFY(form.email->hasFocus());
+        QCOMPARE(form.email->cursorPosition(), 9);
+    }
+
     void emailKeyboard()
     {
         FloatingLabelTextField field;
@@ -185,6 +287,23 @@ private Q_SLOTS:
         QVERIFY(field.icon().isNull());
         QCOMPARE(field.textMargins().left(), textLeftWithout);
         QVERIFY(!field.grab().isNull());
+    }
+
+    // A field whose icon comes and goes keeps the icon's room: its text stands where it does with
+    // the icon, and where its neighbours' does.
+    void roomForAnIconThatComesAndGoes()
+    {
+        FloatingLabelTextField withIcon;
+        withIcon.setIconName(QStringLiteral("cancel"));
+        FloatingLabelTextField field;
+        field.setReservesIconSpace(true);
+        QCOMPARE(field.textMargins().left(), withIcon.textMargins().left());
+        field.setIconName(QStringLiteral("Cross"));
+        QCOMPARE(field.textMargins().left(), withIcon.textMargins().left());
+        field.setIconName(QString());
+        QCOMPARE(field.textMargins().left(), withIcon.textMargins().left());
+        field.setReservesIconSpace(false);
+        QCOMPARE(field.textMargins().left(), 0);
     }
 
     void nextFieldByTag()

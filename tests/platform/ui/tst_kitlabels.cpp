@@ -114,6 +114,26 @@ struct LabelStage
     }
 };
 
+// A wrapping label at the top of a shown card, the layout giving it its height.
+struct WrapCard
+{
+    QWidget card;
+    WrapLabel *label;
+
+    WrapCard(const QString &text, const QFont &font, const QSize &size, int maximumLines = 0)
+        : label(new WrapLabel(text, &card))
+    {
+        auto *column = new QVBoxLayout(&card);
+        column->setContentsMargins(10, 10, 10, 10);
+        label->setFont(font);
+        label->setMaximumLineCount(maximumLines);
+        column->addWidget(label);
+        column->addStretch(1);
+        card.resize(size);
+        card.show();
+    }
+};
+
 // Restores the tests' "no animations" when a case that turned them on ends, even on failure.
 struct AnimationsOn
 {
@@ -214,16 +234,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, wordsKeptWhole);
-        QWidget card;
-        auto *column = new QVBoxLayout(&card);
-        column->setContentsMargins(10, 10, 10, 10);
-        auto *label = new WrapLabel(text, &card);
-        label->setFont(Theme::font(16, QFont::DemiBold));
-        column->addWidget(label);
-        column->addStretch(1);
-        card.resize(200, 400);
-        card.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        WrapCard card(text, Theme::font(16, QFont::DemiBold), QSize(200, 400));
+        QVERIFY(QTest::qWaitForWindowExposed(&card.card));
+        WrapLabel *label = card.label;
 
         const QStringList lines = label->shownLines();
         QVERIFY(lines.size() > 1);
@@ -238,6 +251,63 @@ private Q_SLOTS:
         // The layout gives it the height of its lines at its width, no more.
         QCOMPARE(label->height(), label->heightForWidth(label->width()));
         QCOMPARE(label->text(), text);
+    }
+
+    // A label held to two lines, as an e-mail address is shown: on one line when it fits, on two
+    // when it needs them (the domain after the "@" when the name fits a line), and cut with "…"
+    // after a whole letter when even two are not enough. The text stays its size throughout.
+    void wrapLabelHeldToTwoLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines"); // when known exactly
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits one line") << "ana@nuv.mx" << QStringList { "ana@nuv.mx" } << false;
+        QTest::newRow("name, then the domain")
+            << "juan.perez.hernandez@serviciosindustriales.mx"
+            << QStringList { "juan.perez.hernandez@", "serviciosindustriales.mx" } << false;
+        QTest::newRow("a name longer than a line")
+            << "mantenimientopreventivoycorrectivo@nuv.mx" << QStringList() << false;
+        QTest::newRow("too long for two lines")
+            << "mantenimiento.preventivo.y.correctivo.equipos@corporacionindustrialdelnorte.com.mx"
+            << QStringList() << true;
+        // Written with separate accents: a cut never parts a letter from its accent.
+        QTest::newRow("accents written apart")
+            << QStringLiteral("María José Núñez Ibáñez, técnica de refrigeración y aire acondicionado")
+                   .normalized(QString::NormalizationForm_D)
+            << QStringList() << true;
+    }
+    void wrapLabelHeldToTwoLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, cut);
+        WrapCard card(text, Theme::font(16), QSize(220, 300), 2);
+        QVERIFY(QTest::qWaitForWindowExposed(&card.card));
+        WrapLabel *label = card.label;
+
+        const QStringList shown = label->shownLines();
+        if (!lines.isEmpty())
+            QCOMPARE(shown, lines);
+        QVERIFY(!shown.isEmpty() && shown.size() <= 2);
+        const QFontMetricsF metrics(label->font());
+        for (const QString &line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+        QCOMPARE(label->font().pixelSize(), 16);
+        // The layout gives it the height of what it shows.
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        QCOMPARE(label->text(), text);
+
+        const QString problem = nuvtest::notShownWhole(label);
+        QCOMPARE(problem.isEmpty(), !cut);
+        if (!cut)
+            return;
+        // Cut at the end of the second line, after a whole letter.
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.last().endsWith(QChar(0x2026)), qPrintable(shown.last()));
+        const QString kept = (shown.first() + shown.last()).chopped(1).remove(QChar::LineSeparator);
+        QVERIFY(text.startsWith(kept));
+        QVERIFY(kept.size() > shown.first().size() + 3);
+        QVERIFY(!text.at(kept.size()).isMark());
     }
 
     void morphingLabelWithoutAnimationsChangesAtOnce()

@@ -1,4 +1,5 @@
 #include "ServiceSheetFixture.h"
+#include "ShownWhole.h"
 
 #include "common/CustomPopOverView.h"
 #include "common/dropdown/DropDownScroll.h"
@@ -442,6 +443,79 @@ private Q_SLOTS:
         QCOMPARE(form->Marca->text(), QStringLiteral("Lab"));
         // The option lists do follow the database.
         QTRY_COMPARE(form->SerialNum->optionArray().size(), 3);
+    }
+
+    // Texts longer than their fields read from their start once they are in, however they came:
+    // from the records, taken over from a QR label, typed in a long-text editor or into the field.
+    void filledFieldsShowTheirStart_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("company and equipment from the records") << "records";
+        QTest::newRow("taken over from a QR label") << "qr";
+        QTest::newRow("typed in a long-text editor") << "editor";
+        QTest::newRow("typed, then the next field") << "typed";
+    }
+
+    void filledFieldsShowTheirStart()
+    {
+        QFETCH(QString, road);
+        const QString company = QStringLiteral("Corporación Industrial del Norte S.A. de C.V.");
+        const QString equipo = QStringLiteral("Compresor de doble circuito con secador integrado");
+        const QString longText = QStringLiteral("Cambio de manguera de alta presion y filtro coalescente");
+        if (road == QLatin1String("qr")) {
+            InProgressSheet sheet;
+            for (const QString &key : InProgressSheet::textKeys())
+                sheet.setText(key, key + QLatin1Char(' ') + longText);
+            sheet.saveOnListClose();
+            InProgressSheet::writeBool(InProgressSheet::QrScanData, true);
+        }
+        if (road == QLatin1String("records")) {
+            QVERIFY(
+                accounttest::put(QStringLiteral("/Servicio/Corporación Industrial del Norte S:A: de C:V:"),
+                    QVariantMap { { QStringLiteral("Informacion"),
+                                      QVariantMap { { QStringLiteral("Direccion"), longText } } },
+                        { QStringLiteral("Equipos"),
+                            QVariantMap { { QStringLiteral("SN-4471"),
+                                equipment(QStringLiteral("Compresores Tecnicos del Bajio"),
+                                    QStringLiteral("MX-9000-ULTRA-ALTA-PRESION-2024"), equipo) } } } }));
+        }
+        ScrollServiceViewController *form = openForm(*app);
+        QVERIFY(form);
+        form->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        if (road == QLatin1String("records")) {
+            QTRY_COMPARE(form->Empresa->optionArray(), QStringList { company });
+            chooseOption(form->Empresa, company);
+            QTRY_COMPARE(form->Direccion->text(), longText);
+            QTRY_COMPARE(form->SerialNum->optionArray(), QStringList { QStringLiteral("SN-4471") });
+            chooseOption(form->SerialNum, QStringLiteral("SN-4471"));
+            QTRY_COMPARE(form->Equipo->text(), equipo);
+        } else if (road == QLatin1String("editor")) {
+            QTest::mouseClick(form->Observaciones, Qt::LeftButton);
+            QTRY_VERIFY(form->editors()->openEditor());
+            QTextEdit *text = form->editors()->openEditor()->MyTxview;
+            QTRY_VERIFY(text->hasFocus());
+            QTest::keyClicks(text, longText);
+            QTest::keyClick(text, Qt::Key_Return);
+            QTRY_VERIFY(!form->editors()->openEditor());
+            QCOMPARE(form->Observaciones->text(), longText);
+        } else if (road == QLatin1String("typed")) {
+            QTest::mouseClick(form->Falla, Qt::LeftButton);
+            QTRY_VERIFY(form->Falla->hasFocus());
+            QTest::keyClicks(form->Falla, longText);
+            QTest::keyClick(form->Falla, Qt::Key_Return);
+            QTRY_VERIFY(!form->Falla->hasFocus());
+            QCOMPARE(form->Falla->text(), longText);
+        }
+        int longFields = 0;
+        for (QLineEdit *field : form->findChildren<QLineEdit *>()) {
+            // The return key moved the editing on to the next field, which keeps its cursor.
+            if (!field->isVisibleTo(form) || field->hasFocus())
+                continue;
+            longFields += field->fontMetrics().horizontalAdvance(field->text()) > field->width() ? 1 : 0;
+            QVERIFY2(nuvtest::firstShownCharacter(field) == 0, qPrintable(field->objectName()));
+        }
+        QVERIFY(longFields > 0);
     }
 
     void onlyTheLatestChoiceChangesTheForm()

@@ -1,11 +1,13 @@
 #include "NuvTest.h"
 
 #include "ShellScreens.h"
+#include "ShownWhole.h"
 #include "account/PerfilViewController.h"
 #include "shell/home/MainViewController.h"
 #include "shell/menu/MenuTableViewController.h"
 #include "shell/menu/SideViewController.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -63,6 +65,28 @@ private Q_SLOTS:
                 app.reveal->frontViewController()->storyboardIdentifier(), QStringLiteral("LoginNavigation"));
         }
         QCOMPARE(app.reveal->frontViewPosition(), FrontViewPosition::Left);
+    }
+
+    // The signed-in technician's address reads whole under the menu's title, at a readable size.
+    void longAddressIsShownWhole()
+    {
+        const QString address = QStringLiteral("juan.perez.hernandez@serviciosindustriales.com.mx");
+        QVERIFY(!makeAccount(address, QStringLiteral("secreto-1"), true).isEmpty());
+        bool done = false;
+        Auth::auth().signIn(address, QStringLiteral("secreto-1"),
+            [&](const std::optional<User> &, const CloudError &) { done = true; });
+        QTRY_VERIFY(done);
+        App app;
+        SideViewController *side = app.openMenu();
+        QVERIFY(side);
+        auto *account = side->findChild<QLabel *>(QStringLiteral("accountLbl"));
+        QVERIFY(account);
+        QTRY_COMPARE(account->text(), address);
+        QTRY_VERIFY(account->isVisible());
+        QVERIFY(account->fontMetrics().horizontalAdvance(address) > account->width());
+        const QString problem = nuvtest::notShownWhole(account);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(account->font().pixelSize() >= nuvtest::readablePixelSize);
     }
 
     void servicesAndStatisticsRowsPutTheirScreenInFront_data()
