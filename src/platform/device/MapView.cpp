@@ -6,6 +6,7 @@
 #include "platform/device/MapRenderer.h"
 #include "platform/device/MapTileSource.h"
 #include "platform/device/WebMercator.h"
+#include "platform/ui/FocusMark.h"
 #include "platform/ui/Theme.h"
 
 #include <QMouseEvent>
@@ -47,6 +48,7 @@ MapView::MapView(QWidget *parent)
     myLocationButton_->setFixedSize(44, 44);
     myLocationButton_->setStyleSheet(QStringLiteral("QToolButton { background: white; border-radius: 22px;"
                                                     " border: 1px solid #C9D0D8; font-size: 20px; }"));
+    FocusMark::setRadius(myLocationButton_, -1);
     myLocationButton_->hide();
     connect(myLocationButton_, &QToolButton::clicked, this, &MapView::didTapMyLocationButton);
 }

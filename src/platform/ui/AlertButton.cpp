@@ -1,5 +1,6 @@
 #include "platform/ui/AlertButton.h"
 
+#include "platform/ui/FocusMark.h"
 #include "platform/ui/Theme.h"
 
 #include <QPainter>
@@ -17,6 +18,7 @@ AlertButton::AlertButton(const QString &title, int style, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setFont(Theme::font(Theme::buttonSize, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FocusMark::setRadius(this, Theme::buttonRadius + FocusMark::bodyInset);
 }
 
 void AlertButton::setTitleColor(const QColor &color)
@@ -47,7 +49,9 @@ void AlertButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Under the keyboard's focus mark the body stands in from the edge, apart from the mark.
+    const qreal inset = FocusMark::shownOn(this) ? FocusMark::bodyInset : 0.5;
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath shape;
     shape.addRoundedRect(r, Theme::buttonRadius, Theme::buttonRadius);
 
@@ -57,10 +61,6 @@ void AlertButton::paintEvent(QPaintEvent *)
     else if (isDown())
         fill = style_ == 0 ? Theme::accentPressed() : fill.darker(108);
     p.fillPath(shape, fill);
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-        p.setPen(QPen(Theme::accent().lighter(150), 2));
-        p.drawPath(shape);
-    }
 
     QColor ink = titleColor();
     if (!isEnabled() && style_ == 0 && !titleColor_.isValid())

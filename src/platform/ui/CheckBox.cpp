@@ -4,7 +4,6 @@
 #include "platform/ui/KitAccessibility.h"
 #include "platform/ui/Theme.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -61,13 +60,6 @@ QSize CheckBox::minimumSizeHint() const
 bool CheckBox::hitButton(const QPoint &pos) const
 {
     return rect().contains(pos);
-}
-
-void CheckBox::focusInEvent(QFocusEvent *event)
-{
-    // The ring marks keyboard focus only; a window's first focus or a tap shows none.
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QCheckBox::focusInEvent(event);
 }
 
 void CheckBox::animateTick()
@@ -140,11 +132,6 @@ void CheckBox::paintEvent(QPaintEvent *)
         const QRectF textRect(box.right() + textGap, 0, width() - box.right() - textGap, height());
         const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, textRect.width());
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-    }
-    if (hasFocus() && keyboardFocus_) {
-        p.setPen(QPen(QColor(color_.red(), color_.green(), color_.blue(), 110), 2.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(-2, -2, 2, 2), Theme::checkBoxRadius + 2, Theme::checkBoxRadius + 2);
     }
 }
 

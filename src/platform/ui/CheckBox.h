@@ -30,7 +30,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void animateTick();
@@ -38,7 +37,6 @@ private:
 
     QColor color_;
     qreal tick_ = 0.0;
-    bool keyboardFocus_ = false;
     QVariantAnimation *tickAnimation_ = nullptr;
 };
 

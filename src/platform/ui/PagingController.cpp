@@ -26,6 +26,9 @@ public:
 namespace {
 
 constexpr int indicatorHeight = 3;
+// Room kept on each side of a menu item's title, so that a long title neither touches the item's
+// edge nor the focus mark drawn along it.
+constexpr int itemTitleMargin = 10;
 
 QString itemTitle(ViewController *page, int index)
 {
@@ -233,8 +236,15 @@ void PagingController::setMenuItemSize(QSize size)
     itemSize_ = size;
     menu_->setFixedHeight(size.height());
     for (QAbstractButton *item : std::as_const(items_))
-        item->setFixedSize(size);
+        fitItem(item);
     placeIndicator();
+}
+
+void PagingController::fitItem(QAbstractButton *item) const
+{
+    // The menu item size is the least an item takes; a title wider than that widens its item.
+    const int title = item->fontMetrics().horizontalAdvance(item->text()) + 2 * itemTitleMargin;
+    item->setFixedSize(qMax(itemSize_.width(), title), itemSize_.height());
 }
 
 void PagingController::setMenuHorizontalAlignment(MenuHorizontalAlignment alignment)
@@ -257,8 +267,8 @@ void PagingController::rebuildMenu()
         item->setCheckable(true);
         item->setChecked(i == current_);
         item->setFlat(true);
-        item->setFixedSize(itemSize_);
         item->setFont(Theme::font(Theme::bodySize - 1, QFont::DemiBold));
+        fitItem(item);
         item->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
                                            "QPushButton:checked { color: %2; }")
                                 .arg(Theme::secondaryText().name(), Theme::accent().name()));

@@ -46,6 +46,7 @@ public:
     void next(bool animated);
     void previous(bool animated);
 
+    // The least size of a menu item: an item whose title needs more room is wider.
     void setMenuItemSize(QSize size);
     QSize menuItemSize() const { return itemSize_; }
     void setMenuHorizontalAlignment(MenuHorizontalAlignment alignment);
@@ -71,6 +72,7 @@ protected:
 private:
     void rebuildMenu();
     void placeIndicator();
+    void fitItem(QAbstractButton *item) const;
     void flushTurn();
 
     QWidget *menu_;

@@ -4,6 +4,7 @@
 #include "platform/app/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FillParent.h"
+#include "platform/ui/FocusMark.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/ViewController.h"
@@ -63,6 +64,8 @@ protected:
 PhoneWindow::PhoneWindow(QWidget *parent)
     : QWidget(parent)
 {
+    // Before the window's widgets are made, so that none is polished twice.
+    FocusMark::install();
     setObjectName(QStringLiteral("phoneWindow"));
     setWindowTitle(QStringLiteral("NuvApp"));
     setAttribute(Qt::WA_StyledBackground);

@@ -2,9 +2,9 @@
 
 #include "platform/app/Clock.h"
 #include "platform/app/MainQueue.h"
+#include "platform/ui/FocusMark.h"
 #include "platform/ui/Theme.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,6 +40,7 @@ StyledButton::StyledButton(const QString &text, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setCornerRadius(radius_);
     spinTimer_ = new Timer(this);
     connect(spinTimer_, &Timer::timeout, this, [this] {
         angle_ = std::fmod(angle_ + spinnerStepDegrees, 360.0);
@@ -64,6 +65,8 @@ void StyledButton::setColor(const QColor &color)
 void StyledButton::setCornerRadius(qreal radius)
 {
     radius_ = radius;
+    // The keyboard's mark runs round the body, which it moves in from the edge.
+    FocusMark::setRadius(this, radius < 0 ? radius : radius + FocusMark::bodyInset);
     update();
 }
 
@@ -110,13 +113,6 @@ void StyledButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
-void StyledButton::focusInEvent(QFocusEvent *event)
-{
-    // The ring marks keyboard focus only.
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QPushButton::focusInEvent(event);
-}
-
 qreal StyledButton::effectiveRadius(const QRectF &r) const
 {
     const qreal half = qMin(r.width(), r.height()) / 2.0;
@@ -128,7 +124,9 @@ void StyledButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // Under the keyboard's focus mark the body stands in from the edge, apart from the mark.
+    const qreal inset = FocusMark::shownOn(this) ? FocusMark::bodyInset : 1;
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const qreal radius = effectiveRadius(r);
     const bool enabled = isEnabled();
     const bool pressed = isDown() && enabled && !loading_;
@@ -161,11 +159,6 @@ void StyledButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(border, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-    }
-    if (hasFocus() && keyboardFocus_) {
-        p.setPen(QPen(withAlpha(Theme::accent(), 110), 2.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r, radius, radius);
     }
 
     if (loading_) {

@@ -49,7 +49,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void paintSpinner(QPainter &painter, const QRectF &area, const QColor &color) const;
@@ -60,7 +59,6 @@ private:
     qreal radius_;
     bool loading_ = false;
     qreal angle_ = 0.0;
-    bool keyboardFocus_ = false;
     Timer *spinTimer_ = nullptr;
 };
 

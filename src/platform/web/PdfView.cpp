@@ -432,7 +432,10 @@ void PdfView::keyPressEvent(QKeyEvent *event)
 {
     const QPointF centre = QRectF(rect()).center();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (event->matches(QKeySequence::ZoomIn) || (ctrl && event->key() == Qt::Key_Equal)) {
+    // Ctrl with "+" zooms in whichever key gives the "+": the keypad's, or the main keyboard's,
+    // which on many layouts is a shifted "=" and so arrives with Shift held; Ctrl with "=" too.
+    const bool plus = event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal;
+    if (event->matches(QKeySequence::ZoomIn) || (ctrl && plus)) {
         zoomBy(zoomPerNotch, centre);
     } else if (event->matches(QKeySequence::ZoomOut)) {
         zoomBy(1 / zoomPerNotch, centre);

@@ -188,11 +188,47 @@ private Q_SLOTS:
         QCOMPARE(pager->currentIndex(), 2);
         QVERIFY(items[2]->isChecked() && !items[0]->isChecked());
         QCOMPARE(pager->pageIndicator()->geometry().left(), items[2]->geometry().left());
-        QCOMPARE(pager->pageIndicator()->width(), 80);
+        QCOMPARE(pager->pageIndicator()->width(), items[2]->width());
 
         pages[2]->setTitle(QStringLiteral("Empresas"));
         QCOMPARE(pager->menuItems().at(2)->text(), QStringLiteral("Empresas"));
         QVERIFY(pager->menuItems().at(2)->isChecked());
+    }
+
+    // A title wider than the menu item size widens its item, so that its text keeps clear of the
+    // item's edges, where the keyboard's focus mark runs; the underline spans the wider item and
+    // short titles keep the size given.
+    void aLongTitleWidensItsItem()
+    {
+        makePager(true);
+        pager->setMenuItemSize(QSize(80, 40));
+        pages[2]->setTitle(QStringLiteral("Empresas"));
+        const QList<QAbstractButton *> items = pager->menuItems();
+        QCOMPARE(items[0]->size(), QSize(80, 40));
+        QAbstractButton *item = items[2];
+        QTest::mouseClick(item, Qt::LeftButton);
+        QTRY_COMPARE(pager->pageIndicator()->geometry().left(), item->geometry().left());
+        QCOMPARE(pager->pageIndicator()->width(), item->width());
+        QCOMPARE(item->height(), 40);
+
+        // The columns the title's ink takes, above the underline.
+        const QImage shown = window->grab(QRect(item->mapTo(window, QPoint()), item->size()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        int left = shown.width();
+        int right = -1;
+        for (int y = 0; y < shown.height() - 4; ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                if (qMin(qMin(qRed(p), qGreen(p)), qBlue(p)) < 200) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY(right > left);
+        QVERIFY2(left >= 8 && right <= shown.width() - 9,
+            qPrintable(QStringLiteral("ink %1..%2 of %3").arg(left).arg(right).arg(shown.width())));
     }
 
     // A screen reader's toggle or press on a menu item turns the page as a tap does, not only the

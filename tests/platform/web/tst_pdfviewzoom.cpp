@@ -206,6 +206,46 @@ private Q_SLOTS:
         QCOMPARE(shown.squareOfSide(shown.square.width()).size(), shown.square.size());
     }
 
+    // Ctrl with "+" zooms in, with the key event each keyboard sends for it: the keypad's "+", and
+    // the main keyboard's, which a US layout gives as a shifted "=" (Ctrl+Shift+=, delivered as
+    // "+" with Ctrl and Shift held, or as "=" where the layout is not shift-aware); Ctrl+= does
+    // the same. Ctrl+- zooms out again. Without Ctrl, "+" is typed text and zooms nothing.
+    void zoomKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<qreal>("ratio");
+        const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("ctrl =") << int(Qt::Key_Equal) << ctrl << 1.2;
+        QTest::newRow("ctrl shift = as +") << int(Qt::Key_Plus) << (ctrl | shift) << 1.2;
+        QTest::newRow("ctrl shift = as =") << int(Qt::Key_Equal) << (ctrl | shift) << 1.2;
+        QTest::newRow("ctrl +, unshifted") << int(Qt::Key_Plus) << ctrl << 1.2;
+        QTest::newRow("ctrl keypad +") << int(Qt::Key_Plus) << (ctrl | int(Qt::KeypadModifier)) << 1.2;
+        QTest::newRow("shift = alone") << int(Qt::Key_Plus) << shift << 1.0;
+    }
+
+    void zoomKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(qreal, ratio);
+        Shown shown;
+        QVERIFY(shown.open());
+        PdfView &view = shown.view;
+        const qreal fit = view.scaleFactor();
+
+        QTest::keyClick(&view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(qAbs(view.scaleFactor() / fit - ratio) < 0.001,
+            qPrintable(QStringLiteral("%1 -> %2").arg(fit).arg(view.scaleFactor())));
+        // What the technician sees grows with it.
+        const QRect square = shown.squareOfSide(qRound(shown.square.width() * ratio));
+        QVERIFY(qAbs(square.width() - shown.square.width() * ratio) <= 1.5);
+
+        QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view.scaleFactor(), fit);
+    }
+
     // A page shown larger is rendered again at that size: what the screen shows is the page
     // rendered directly at that scale, not the small page stretched.
     void aZoomedPageIsDrawnSharp()
