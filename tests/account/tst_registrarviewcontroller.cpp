@@ -92,7 +92,11 @@ class TestRegistrarViewController : public QObject
             { form->passTextfield, t.pass }, { form->ConfirmPassTxfield, t.confirm } };
         for (const auto &[field, text] : fields) {
             field->clear();
-            QTest::keyClicks(field, text);
+            // Each character as a key of its own, a combining accent included (as a keyboard that
+            // types accents after their letter sends them).
+            for (const QChar c : text)
+                QTest::sendKeyEvent(
+                    QTest::Click, field, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
         }
     }
 
@@ -194,21 +198,43 @@ private Q_SLOTS:
 
     // Other technicians hold the initials (registered before the index of prefixes, or claimed in
     // it): the new technician gets the initials followed by letters, in the record, on the device
-    // and in the index, and nobody else's prefix changes.
+    // and in the index, and nobody else's prefix changes. A prefix is letters only, in one form
+    // whichever way its accents were typed or stored.
     void registrationBesideExistingPrefixes_data()
     {
+        QTest::addColumn<Typed>("typed");
         QTest::addColumn<QStringList>("recorded"); // in other technicians' user records
         QTest::addColumn<QStringList>("claimed"); // in the index, by other technicians
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("initials free") << QStringList { "JP" } << QStringList {} << "ÉS";
+        const QString decomposedES = QStringLiteral("E\u0301S");
+        Typed decomposed;
+        decomposed.nombre = QStringLiteral("E\u0301lida");
+        Typed digits;
+        digits.nombre = QStringLiteral("1Élida");
+        digits.apellido = QStringLiteral("2 soto");
+        Typed noLetter;
+        noLetter.nombre = QStringLiteral("1");
+        noLetter.apellido = QStringLiteral("2-3");
+        QTest::newRow("initials free") << Typed() << QStringList { "JP" } << QStringList {} << "ÉS";
         QTest::newRow("held by a technician registered before the index")
-            << QStringList { "ÉS" } << QStringList {} << "ÉSA";
-        QTest::newRow("claimed in the index") << QStringList {} << QStringList { "ÉS", "ÉSA" } << "ÉSB";
-        QTest::newRow("some of each") << QStringList { "ÉSA" } << QStringList { "ÉS" } << "ÉSB";
+            << Typed() << QStringList { "ÉS" } << QStringList {} << "ÉSA";
+        QTest::newRow("claimed in the index")
+            << Typed() << QStringList {} << QStringList { "ÉS", "ÉSA" } << "ÉSB";
+        QTest::newRow("some of each") << Typed() << QStringList { "ÉSA" } << QStringList { "ÉS" } << "ÉSB";
+        QTest::newRow("typed decomposed, held composed")
+            << decomposed << QStringList { "ÉS" } << QStringList {} << "ÉSA";
+        QTest::newRow("typed composed, recorded decomposed")
+            << Typed() << QStringList { decomposedES } << QStringList {} << "ÉSA";
+        QTest::newRow("typed composed, claimed decomposed")
+            << Typed() << QStringList {} << QStringList { decomposedES } << "ÉSA";
+        QTest::newRow("digits before the letters")
+            << digits << QStringList { "12" } << QStringList {} << "ÉS";
+        QTest::newRow("no letter at all") << noLetter << QStringList { "12" } << QStringList { "A" } << "B";
     }
 
     void registrationBesideExistingPrefixes()
     {
+        QFETCH(Typed, typed);
         QFETCH(QStringList, recorded);
         QFETCH(QStringList, claimed);
         QFETCH(QString, prefix);
@@ -224,11 +250,12 @@ private Q_SLOTS:
             QVERIFY(putHosted(QStringLiteral("/Prefijos/") + held, QStringLiteral("otro-") + held));
 
         QVERIFY(openRegistration());
-        type(Typed());
+        type(typed);
         pressRegister();
         QTRY_VERIFY(alert());
         QCOMPARE(alertSummary(), verifyAlert());
         const QString uid = Auth::auth().currentUser()->uid();
+        QCOMPARE(hosted(userPath() + QStringLiteral("/Nombre")), QVariant(typed.nombre));
         QCOMPARE(hosted(userPath() + QStringLiteral("/Prefix")), QVariant(prefix));
         QCOMPARE(TechnicianIdentity::prefix(), std::optional<QString>(prefix));
         QCOMPARE(hosted(QStringLiteral("/Prefijos/") + prefix), QVariant(uid));
