@@ -24,8 +24,8 @@
 //
 // Empty initials (names without a letter) are no prefix: the first candidate is then "A".
 //
-// Every step needs the hosted database: offline the claim waits for the connection (in memory: a
-// claim still waiting when the process ends is lost, and a registration tried again claims anew).
+// Every step needs the hosted database: offline the claim waits for the connection, in memory.
+// What a registration owes until its claim and record are written is kept by PendingRegistration.
 class PrefixClaim
 {
 public:

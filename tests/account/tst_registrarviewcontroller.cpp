@@ -8,13 +8,16 @@
 #include "platform/ui/FloatingLabelTextField.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
+#include "servicesheet/model/FolioNumbering.h"
 #include "shell/menu/SideViewController.h"
+#include "technician/PendingRegistration.h"
 #include "technician/TechnicianIdentity.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace shelltest;
 
@@ -110,6 +113,20 @@ class TestRegistrarViewController : public QObject
     {
         const auto user = Auth::auth().currentUser();
         return user ? QStringLiteral("/Users/") + user->uid() : QString();
+    }
+
+    // The application closed and started again: nothing of the process before stays but what it
+    // stored (user defaults, session, hosted data), and the launch runs as at every start.
+    void restart(bool online)
+    {
+        screen = nullptr;
+        form = nullptr;
+        app.reset();
+        Database::resetForTests();
+        Auth::resetForTests();
+        UserDefaults::standard().reload();
+        Connectivity::instance().setAirplaneMode(!online);
+        app = std::make_unique<App>(registerShellScreens, true);
     }
 
     QString verifyAlert(const QString &address = email) const
@@ -492,6 +509,112 @@ private Q_SLOTS:
 
         Connectivity::instance().setAirplaneMode(false);
         QTRY_COMPARE(hosted(userPath() + QStringLiteral("/Folio")), QVariant(QStringLiteral("0")));
+    }
+
+    // A registration cut short, whenever it is cut, ends at a later start with one prefix for the
+    // technician, claimed beside what other technicians took meanwhile, and the record written with
+    // it; until then no folio is made with the initials.
+    void aRegistrationCutShortIsCompletedAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("cut"); // what the registration had reached when the application closed
+        QTest::addColumn<bool>("startOnline");
+        QTest::addColumn<bool>("initialsTaken"); // by another technician while the application was closed
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("folio"); // of the first sheet
+        QTest::newRow("the connection lost before the claim") << "connection lost" << false << true << "ÉSA"
+                                                              << "ÉSA0001";
+        QTest::newRow("the account made, the screen not told yet") << "account made" << true << true << "ÉSA"
+                                                                   << "ÉSA0001";
+        QTest::newRow("the prefix claimed, the record not written")
+            << "prefix claimed" << false << false << "ÉS"
+            << "ÉS0001";
+        // Meanwhile another device of the technician moved the counter: it is kept.
+        QTest::newRow("the record written, the answer not heard")
+            << "record written" << false << false << "ÉS"
+            << "ÉS0008";
+    }
+
+    void aRegistrationCutShortIsCompletedAtTheNextStart()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, startOnline);
+        QFETCH(bool, initialsTaken);
+        QFETCH(QString, prefix);
+        QFETCH(QString, folio);
+        QVERIFY(openRegistration());
+        type(Typed());
+        if (cut == QLatin1String("connection lost") || cut == QLatin1String("account made")) {
+            Auth::seam().setHolding(true);
+            pressRegister();
+            QTRY_COMPARE(Auth::seam().heldCount(), 1);
+            if (cut == QLatin1String("connection lost")) {
+                Connectivity::instance().setAirplaneMode(true);
+                Auth::seam().setHolding(false);
+                Auth::seam().release();
+                QTRY_VERIFY(alert());
+            }
+        } else {
+            Database::seam().setHolding(true);
+            pressRegister();
+            QTRY_COMPARE(Database::seam().heldCount(), 1);
+            if (cut == QLatin1String("record written")) {
+                Database::seam().release();
+                QTRY_VERIFY(hosted(userPath() + QStringLiteral("/Prefix")).isValid()
+                    && Database::seam().heldCount() == 1);
+            }
+        }
+        // Where the registration stands when the application closes.
+        const QString uid = Auth::auth().currentUser()->uid();
+        const bool claimed = cut == QLatin1String("prefix claimed") || cut == QLatin1String("record written");
+        QCOMPARE(hosted(QStringLiteral("/Prefijos/ÉS")), claimed ? QVariant(uid) : QVariant());
+        QCOMPARE(hosted(userPath() + QStringLiteral("/Prefix")),
+            cut == QLatin1String("record written") ? QVariant(QStringLiteral("ÉS")) : QVariant());
+        if (initialsTaken) {
+            // Another technician with the same initials registers while this one is closed.
+            QVERIFY(putHosted(QStringLiteral("/Users/otro"),
+                QVariantMap { { QStringLiteral("Nombre"), QStringLiteral("Érica") },
+                    { QStringLiteral("Apellido"), QStringLiteral("Sáenz") },
+                    { QStringLiteral("Folio"), QStringLiteral("12") },
+                    { QStringLiteral("Prefix"), QStringLiteral("ÉS") } }));
+            QVERIFY(putHosted(QStringLiteral("/Prefijos/ÉS"), QStringLiteral("otro")));
+        }
+        if (cut == QLatin1String("record written"))
+            QVERIFY(putHosted(userPath() + QStringLiteral("/Folio"), QStringLiteral("7")));
+
+        restart(startOnline);
+        QCOMPARE(Auth::auth().currentUser()->uid(), uid);
+        // Online, the start itself completes the registration.
+        if (startOnline)
+            QTRY_COMPARE(hosted(userPath() + QStringLiteral("/Prefix")), QVariant(prefix));
+        // Offline, the sheet a technician opens meanwhile gets no folio, and is told why.
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        QSignalSpy refused(numbering, &FolioNumbering::folioRefused);
+        numbering->number(TechnicianIdentity::prefix().value_or(QString()), {});
+        if (!startOnline) {
+            QTRY_COMPARE(refused.size(), 1);
+            QCOMPARE(refused.first().first().toString(),
+                QStringLiteral("El prefijo de folios de tu cuenta aún no está confirmado. La hoja se "
+                               "numerará en cuanto el dispositivo tenga conexión."));
+            QVERIFY(numbering->assignment().FolioDef.isEmpty());
+            Connectivity::instance().setAirplaneMode(false);
+        }
+        QTRY_COMPARE(numbering->assignment().FolioDef, folio);
+        QCOMPARE(refused.size(), startOnline ? 0 : 1);
+
+        const QVariantMap record { { QStringLiteral("Nombre"), QStringLiteral("Élida") },
+            { QStringLiteral("Apellido"), QStringLiteral("soto") },
+            { QStringLiteral("Folio"),
+                cut == QLatin1String("record written") ? QStringLiteral("7") : QStringLiteral("0") },
+            { QStringLiteral("Prefix"), prefix } };
+        QCOMPARE(hosted(userPath()).toMap(), record);
+        QCOMPARE(TechnicianIdentity::prefix(), std::optional<QString>(prefix));
+        QVERIFY(!UserDefaults::standard().contains(PendingRegistration::Key));
+        // One claim for the technician, and the other technician's left as it was.
+        const QVariantMap index = hosted(QStringLiteral("/Prefijos")).toMap();
+        QCOMPARE(index.keys(uid), QStringList { prefix });
+        if (initialsTaken)
+            QCOMPARE(index.value(QStringLiteral("ÉS")), QVariant(QStringLiteral("otro")));
     }
 
     void aSecondPressWhileRegisteringSendsNothing()
