@@ -13,9 +13,8 @@
 #include "platform/ui/Theme.h"
 #include "shell/OrientationLock.h"
 #include "technician/FolioPrefix.h"
-#include "technician/PrefixClaim.h"
+#include "technician/PendingRegistration.h"
 #include "technician/TechnicianIdentity.h"
-#include "technician/UserRecord.h"
 
 #include "platform/ui/FloatingLabelTextField.h"
 
@@ -167,11 +166,15 @@ void RegistrarViewController::registerWhenConnected()
 
 void RegistrarViewController::createAccount(const Form &form)
 {
+    // Kept before the account is asked for: the application may close between the account being
+    // made and this screen hearing of it.
+    PendingRegistration::instance().expect(form.email, form.nombre, form.apellido);
     Auth::auth().createUser(
         form.email, form.password,
         [this, form](const std::optional<User> &user, const CloudError &error) {
             if (error) {
                 qCDebug(lcShell) << "account creation failed with code" << error.code;
+                PendingRegistration::instance().refused(form.email);
                 setRegistering(false);
                 switch (error.code) {
                 case CloudError::EmailAlreadyInUse:
@@ -208,7 +211,7 @@ void RegistrarViewController::createAccount(const Form &form)
 void RegistrarViewController::accountCreated(const Form &form, const QString &uid)
 {
     // The initials are the prefix until the claim answers, which keeps them or lengthens them when
-    // another technician holds them.
+    // another technician holds them; no folio is made with them meanwhile.
     const QString initials = folioPrefix(form.nombre, form.apellido);
     qCDebug(lcShell) << "Prefix" << initials;
     TechnicianIdentity::setPrefix(initials);
@@ -225,31 +228,14 @@ void RegistrarViewController::accountCreated(const Form &form, const QString &ui
     }
     record_ = Step::Pending;
     mail_ = Step::Pending;
-    // The claim and the record write after it go on when this screen has gone (a registration
-    // announced while the connection was away): nothing of them holds the screen.
-    QPointer<RegistrarViewController> self(this);
-    const platform::cloud::DatabaseReference root = ref;
-    const auto recorded = [self](const CloudError &error) {
-        qCDebug(lcShell) << (error ? "error" : "success");
-        if (error)
-            qCWarning(lcShell) << "user record not written:" << error.code << error.message;
-        if (!self)
-            return;
-        self->record_ = error ? Step::Failed : Step::Done;
-        self->settle();
-    };
-    PrefixClaim::claim(
-        root, uid, initials, [root, uid, form, recorded](const QString &prefix, const CloudError &error) {
-            if (error) {
-                recorded(error);
-                return;
-            }
-            const std::optional<User> current = Auth::auth().currentUser();
-            if (current && current->uid() == uid)
-                TechnicianIdentity::setPrefix(prefix);
-            UserRecord::reference(root, uid).setValue(
-                UserRecord::registrationNode(form.nombre, form.apellido, prefix), recorded);
-        });
+    // The claim and the record are kept on the device until written, and go on when this screen
+    // has gone (a registration announced while the connection was away) or the application closed.
+    PendingRegistration &pending = PendingRegistration::instance();
+    connect(&pending, &PendingRegistration::recorded, this, &RegistrarViewController::recordWritten,
+        Qt::UniqueConnection);
+    connect(&pending, &PendingRegistration::failed, this, &RegistrarViewController::recordFailed,
+        Qt::UniqueConnection);
+    pending.write(uid, form.email, form.nombre, form.apellido);
     Auth::auth().sendEmailVerification(
         [this](const CloudError &error) {
             if (error)
@@ -258,6 +244,24 @@ void RegistrarViewController::accountCreated(const Form &form, const QString &ui
             settle();
         },
         this);
+}
+
+void RegistrarViewController::recordWritten(const QString &uid)
+{
+    if (uid != uid_ || record_ != Step::Pending)
+        return;
+    qCDebug(lcShell) << "success";
+    record_ = Step::Done;
+    settle();
+}
+
+void RegistrarViewController::recordFailed(const QString &uid)
+{
+    if (uid != uid_ || record_ != Step::Pending)
+        return;
+    qCDebug(lcShell) << "error";
+    record_ = Step::Failed;
+    settle();
 }
 
 void RegistrarViewController::settle()

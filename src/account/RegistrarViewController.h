@@ -19,7 +19,9 @@ class User;
 // technician's user record and sends the verification mail; the technician then goes on to the
 // signature pad ("SegueToFirma") or the profile ("RevealProfile"). The prefix is the initials at
 // first; the record is written with the prefix claimed for the technician (PrefixClaim), which is
-// the initials unless another technician holds them, and the device's key follows it.
+// the initials unless another technician holds them, and the device's key follows it. The claim and
+// the record are kept on the device until written (PendingRegistration), so that neither a lost
+// connection nor a closed application leaves the account without them.
 //
 // Success is announced only once the record is written (or waits, queued, for the connection): a
 // record that could not be written gets its own alert, and the next press writes it again for the
@@ -59,6 +61,8 @@ private:
     void registerWhenConnected();
     void createAccount(const Form &form);
     void accountCreated(const Form &form, const QString &uid);
+    void recordWritten(const QString &uid);
+    void recordFailed(const QString &uid);
     void settle();
     void announce();
     void storeIdentity();

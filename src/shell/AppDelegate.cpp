@@ -7,6 +7,7 @@
 #include "platform/cloud/Database.h"
 #include "platform/cloud/MapServices.h"
 #include "platform/cloud/PlacesClient.h"
+#include "technician/PendingRegistration.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,9 @@ void AppDelegate::openHostedFiles()
                 QStringLiteral("problem"), { closingAction() });
         });
     }
+    // A registration cut short (the connection lost, the application closed) still owes its
+    // technician's prefix and record: they are written now, or when the connection comes back.
+    PendingRegistration::resumeStored();
 }
 
 void AppDelegate::configureHostedServices()

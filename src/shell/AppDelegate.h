@@ -33,7 +33,7 @@ private:
     // switch the database's on-device persistence on (before any screen takes a reference),
     // hand the map service its key and the places service the same key.
     void configureHostedServices();
-    // After the first frame: the database's files, and the notice of unsent work they could not
-    // give back.
+    // After the first frame: the database's files, the notice of unsent work they could not give
+    // back, and what a registration cut short still owes.
     void openHostedFiles();
 };

@@ -22,13 +22,21 @@ struct Claim
     QString uid;
     QString initials;
     PrefixClaim::Done done;
-    QSet<QString> recorded; // the "Prefix" of every other technician's user record
-    int waiting = 0; // record reads not yet answered
+    // The prefixes other technicians hold, composed (comparablePrefix): the "Prefix" of their user
+    // records and their claims in the index, in whatever form each was stored.
+    QSet<QString> held;
+    int waiting = 0; // reads not yet answered
     bool failed = false;
     int n = 0;
 };
 
 void tryCandidate(const std::shared_ptr<Claim> &claim);
+
+void answered(const std::shared_ptr<Claim> &claim)
+{
+    if (!claim->failed && --claim->waiting == 0)
+        tryCandidate(claim);
+}
 
 void fail(const std::shared_ptr<Claim> &claim, const CloudError &error)
 {
@@ -42,7 +50,7 @@ void fail(const std::shared_ptr<Claim> &claim, const CloudError &error)
 void tryCandidate(const std::shared_ptr<Claim> &claim)
 {
     QString prefix = PrefixClaim::candidate(claim->initials, claim->n);
-    while (!platform::cloud::TreePath::isValidKey(prefix) || claim->recorded.contains(prefix)) {
+    while (!platform::cloud::TreePath::isValidKey(prefix) || claim->held.contains(prefix)) {
         // Only empty initials make a candidate that is no key and a longer one that is.
         if (!prefix.isEmpty() && !platform::cloud::TreePath::isValidKey(prefix)) {
             fail(claim,
@@ -91,8 +99,9 @@ void PrefixClaim::claim(const DatabaseReference &root, const QString &uid, const
     auto claim = std::make_shared<Claim>();
     claim->root = root;
     claim->uid = uid;
-    // Only what a key can hold, so that every candidate but an empty one is a key.
-    claim->initials = folioKeyPrefix(initials);
+    // Only what a key can hold, so that every candidate but an empty one is a key; composed, as
+    // what it is compared with.
+    claim->initials = comparablePrefix(folioKeyPrefix(initials));
     claim->done = std::move(done);
     const DatabaseReference users = root.child(UserRecord::usersKey);
     users.observeSingleChildKeys(
@@ -100,23 +109,30 @@ void PrefixClaim::claim(const DatabaseReference &root, const QString &uid, const
         [claim, users](const QStringList &keys) {
             QStringList others = keys;
             others.removeAll(claim->uid);
-            claim->waiting = int(others.size());
-            if (others.isEmpty()) {
-                tryCandidate(claim);
-                return;
-            }
+            claim->waiting = int(others.size()) + 1;
+            // The index is read whole as well: a transaction finds only the candidate's own node, and
+            // a prefix claimed in another form (decomposed accents) is held all the same.
+            claim->root.child(PrefixClaim::indexKey)
+                .observeSingleEvent(
+                    nullptr,
+                    [claim](const DataSnapshot &snapshot) {
+                        const QVariantMap index = snapshot.value().toMap();
+                        for (auto it = index.cbegin(); it != index.cend(); ++it) {
+                            if (it.value().toString() != claim->uid)
+                                claim->held.insert(comparablePrefix(it.key()));
+                        }
+                        answered(claim);
+                    },
+                    [claim](const CloudError &error) { fail(claim, error); });
             for (const QString &other : others) {
                 users.childKey(other)
                     .childKey(UserRecord::prefixKey)
                     .observeSingleEvent(
                         nullptr,
                         [claim](const DataSnapshot &snapshot) {
-                            if (claim->failed)
-                                return;
                             if (snapshot.value().isValid())
-                                claim->recorded.insert(snapshot.value().toString());
-                            if (--claim->waiting == 0)
-                                tryCandidate(claim);
+                                claim->held.insert(comparablePrefix(snapshot.value().toString()));
+                            answered(claim);
                         },
                         [claim](const CloudError &error) { fail(claim, error); });
             }

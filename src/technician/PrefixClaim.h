@@ -16,13 +16,16 @@
 // A candidate is held when the index of claimed prefixes, "/Prefijos" (prefix -> user identifier),
 // gives it to another technician, or when another technician's user record holds it as "Prefix"
 // (technicians registered before the index existed keep theirs, and an administrator may have set
-// one). The first candidate held by nobody else is claimed by a transaction on its own node of
-// the index, so of two registrations at once only one gets it and the other goes on to the next.
-// A technician the index already holds gets the same prefix back: a registration tried again
-// claims nothing new.
+// one). Prefixes are compared composed (comparablePrefix): one stored with decomposed accents holds
+// the candidate that prints like it. The first candidate held by nobody else is claimed by a
+// transaction on its own node of the index, so of two registrations at once only one gets it and
+// the other goes on to the next. A technician the index already holds gets the same prefix back: a
+// claim tried again claims nothing new.
 //
-// Every step needs the hosted database: offline the claim waits for the connection (in memory: a
-// claim still waiting when the process ends is lost, and a registration tried again claims anew).
+// Empty initials (names without a letter) are no prefix: the first candidate is then "A".
+//
+// Every step needs the hosted database: offline the claim waits for the connection, in memory.
+// What a registration owes until its claim and record are written is kept by PendingRegistration.
 class PrefixClaim
 {
 public:

@@ -8,13 +8,16 @@
 #include "platform/ui/FloatingLabelTextField.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Theme.h"
+#include "servicesheet/model/FolioNumbering.h"
 #include "shell/menu/SideViewController.h"
+#include "technician/PendingRegistration.h"
 #include "technician/TechnicianIdentity.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace shelltest;
 
@@ -92,7 +95,11 @@ class TestRegistrarViewController : public QObject
             { form->passTextfield, t.pass }, { form->ConfirmPassTxfield, t.confirm } };
         for (const auto &[field, text] : fields) {
             field->clear();
-            QTest::keyClicks(field, text);
+            // Each character as a key of its own, a combining accent included (as a keyboard that
+            // types accents after their letter sends them).
+            for (const QChar c : text)
+                QTest::sendKeyEvent(
+                    QTest::Click, field, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
         }
     }
 
@@ -106,6 +113,20 @@ class TestRegistrarViewController : public QObject
     {
         const auto user = Auth::auth().currentUser();
         return user ? QStringLiteral("/Users/") + user->uid() : QString();
+    }
+
+    // The application closed and started again: nothing of the process before stays but what it
+    // stored (user defaults, session, hosted data), and the launch runs as at every start.
+    void restart(bool online)
+    {
+        screen = nullptr;
+        form = nullptr;
+        app.reset();
+        Database::resetForTests();
+        Auth::resetForTests();
+        UserDefaults::standard().reload();
+        Connectivity::instance().setAirplaneMode(!online);
+        app = std::make_unique<App>(registerShellScreens, true);
     }
 
     QString verifyAlert(const QString &address = email) const
@@ -194,21 +215,43 @@ private Q_SLOTS:
 
     // Other technicians hold the initials (registered before the index of prefixes, or claimed in
     // it): the new technician gets the initials followed by letters, in the record, on the device
-    // and in the index, and nobody else's prefix changes.
+    // and in the index, and nobody else's prefix changes. A prefix is letters only, in one form
+    // whichever way its accents were typed or stored.
     void registrationBesideExistingPrefixes_data()
     {
+        QTest::addColumn<Typed>("typed");
         QTest::addColumn<QStringList>("recorded"); // in other technicians' user records
         QTest::addColumn<QStringList>("claimed"); // in the index, by other technicians
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("initials free") << QStringList { "JP" } << QStringList {} << "ÉS";
+        const QString decomposedES = QStringLiteral("E\u0301S");
+        Typed decomposed;
+        decomposed.nombre = QStringLiteral("E\u0301lida");
+        Typed digits;
+        digits.nombre = QStringLiteral("1Élida");
+        digits.apellido = QStringLiteral("2 soto");
+        Typed noLetter;
+        noLetter.nombre = QStringLiteral("1");
+        noLetter.apellido = QStringLiteral("2-3");
+        QTest::newRow("initials free") << Typed() << QStringList { "JP" } << QStringList {} << "ÉS";
         QTest::newRow("held by a technician registered before the index")
-            << QStringList { "ÉS" } << QStringList {} << "ÉSA";
-        QTest::newRow("claimed in the index") << QStringList {} << QStringList { "ÉS", "ÉSA" } << "ÉSB";
-        QTest::newRow("some of each") << QStringList { "ÉSA" } << QStringList { "ÉS" } << "ÉSB";
+            << Typed() << QStringList { "ÉS" } << QStringList {} << "ÉSA";
+        QTest::newRow("claimed in the index")
+            << Typed() << QStringList {} << QStringList { "ÉS", "ÉSA" } << "ÉSB";
+        QTest::newRow("some of each") << Typed() << QStringList { "ÉSA" } << QStringList { "ÉS" } << "ÉSB";
+        QTest::newRow("typed decomposed, held composed")
+            << decomposed << QStringList { "ÉS" } << QStringList {} << "ÉSA";
+        QTest::newRow("typed composed, recorded decomposed")
+            << Typed() << QStringList { decomposedES } << QStringList {} << "ÉSA";
+        QTest::newRow("typed composed, claimed decomposed")
+            << Typed() << QStringList {} << QStringList { decomposedES } << "ÉSA";
+        QTest::newRow("digits before the letters")
+            << digits << QStringList { "12" } << QStringList {} << "ÉS";
+        QTest::newRow("no letter at all") << noLetter << QStringList { "12" } << QStringList { "A" } << "B";
     }
 
     void registrationBesideExistingPrefixes()
     {
+        QFETCH(Typed, typed);
         QFETCH(QStringList, recorded);
         QFETCH(QStringList, claimed);
         QFETCH(QString, prefix);
@@ -224,11 +267,12 @@ private Q_SLOTS:
             QVERIFY(putHosted(QStringLiteral("/Prefijos/") + held, QStringLiteral("otro-") + held));
 
         QVERIFY(openRegistration());
-        type(Typed());
+        type(typed);
         pressRegister();
         QTRY_VERIFY(alert());
         QCOMPARE(alertSummary(), verifyAlert());
         const QString uid = Auth::auth().currentUser()->uid();
+        QCOMPARE(hosted(userPath() + QStringLiteral("/Nombre")), QVariant(typed.nombre));
         QCOMPARE(hosted(userPath() + QStringLiteral("/Prefix")), QVariant(prefix));
         QCOMPARE(TechnicianIdentity::prefix(), std::optional<QString>(prefix));
         QCOMPARE(hosted(QStringLiteral("/Prefijos/") + prefix), QVariant(uid));
@@ -486,6 +530,112 @@ private Q_SLOTS:
 
         Connectivity::instance().setAirplaneMode(false);
         QTRY_COMPARE(hosted(userPath() + QStringLiteral("/Folio")), QVariant(QStringLiteral("0")));
+    }
+
+    // A registration cut short, whenever it is cut, ends at a later start with one prefix for the
+    // technician, claimed beside what other technicians took meanwhile, and the record written with
+    // it; until then no folio is made with the initials.
+    void aRegistrationCutShortIsCompletedAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("cut"); // what the registration had reached when the application closed
+        QTest::addColumn<bool>("startOnline");
+        QTest::addColumn<bool>("initialsTaken"); // by another technician while the application was closed
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("folio"); // of the first sheet
+        QTest::newRow("the connection lost before the claim") << "connection lost" << false << true << "ÉSA"
+                                                              << "ÉSA0001";
+        QTest::newRow("the account made, the screen not told yet") << "account made" << true << true << "ÉSA"
+                                                                   << "ÉSA0001";
+        QTest::newRow("the prefix claimed, the record not written")
+            << "prefix claimed" << false << false << "ÉS"
+            << "ÉS0001";
+        // Meanwhile another device of the technician moved the counter: it is kept.
+        QTest::newRow("the record written, the answer not heard")
+            << "record written" << false << false << "ÉS"
+            << "ÉS0008";
+    }
+
+    void aRegistrationCutShortIsCompletedAtTheNextStart()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, startOnline);
+        QFETCH(bool, initialsTaken);
+        QFETCH(QString, prefix);
+        QFETCH(QString, folio);
+        QVERIFY(openRegistration());
+        type(Typed());
+        if (cut == QLatin1String("connection lost") || cut == QLatin1String("account made")) {
+            Auth::seam().setHolding(true);
+            pressRegister();
+            QTRY_COMPARE(Auth::seam().heldCount(), 1);
+            if (cut == QLatin1String("connection lost")) {
+                Connectivity::instance().setAirplaneMode(true);
+                Auth::seam().setHolding(false);
+                Auth::seam().release();
+                QTRY_VERIFY(alert());
+            }
+        } else {
+            Database::seam().setHolding(true);
+            pressRegister();
+            QTRY_COMPARE(Database::seam().heldCount(), 1);
+            if (cut == QLatin1String("record written")) {
+                Database::seam().release();
+                QTRY_VERIFY(hosted(userPath() + QStringLiteral("/Prefix")).isValid()
+                    && Database::seam().heldCount() == 1);
+            }
+        }
+        // Where the registration stands when the application closes.
+        const QString uid = Auth::auth().currentUser()->uid();
+        const bool claimed = cut == QLatin1String("prefix claimed") || cut == QLatin1String("record written");
+        QCOMPARE(hosted(QStringLiteral("/Prefijos/ÉS")), claimed ? QVariant(uid) : QVariant());
+        QCOMPARE(hosted(userPath() + QStringLiteral("/Prefix")),
+            cut == QLatin1String("record written") ? QVariant(QStringLiteral("ÉS")) : QVariant());
+        if (initialsTaken) {
+            // Another technician with the same initials registers while this one is closed.
+            QVERIFY(putHosted(QStringLiteral("/Users/otro"),
+                QVariantMap { { QStringLiteral("Nombre"), QStringLiteral("Érica") },
+                    { QStringLiteral("Apellido"), QStringLiteral("Sáenz") },
+                    { QStringLiteral("Folio"), QStringLiteral("12") },
+                    { QStringLiteral("Prefix"), QStringLiteral("ÉS") } }));
+            QVERIFY(putHosted(QStringLiteral("/Prefijos/ÉS"), QStringLiteral("otro")));
+        }
+        if (cut == QLatin1String("record written"))
+            QVERIFY(putHosted(userPath() + QStringLiteral("/Folio"), QStringLiteral("7")));
+
+        restart(startOnline);
+        QCOMPARE(Auth::auth().currentUser()->uid(), uid);
+        // Online, the start itself completes the registration.
+        if (startOnline)
+            QTRY_COMPARE(hosted(userPath() + QStringLiteral("/Prefix")), QVariant(prefix));
+        // Offline, the sheet a technician opens meanwhile gets no folio, and is told why.
+        QObject preview;
+        auto *numbering = new FolioNumbering(Database::database().reference(), &preview);
+        QSignalSpy refused(numbering, &FolioNumbering::folioRefused);
+        numbering->number(TechnicianIdentity::prefix().value_or(QString()), {});
+        if (!startOnline) {
+            QTRY_COMPARE(refused.size(), 1);
+            QCOMPARE(refused.first().first().toString(),
+                QStringLiteral("El prefijo de folios de tu cuenta aún no está confirmado. La hoja se "
+                               "numerará en cuanto el dispositivo tenga conexión."));
+            QVERIFY(numbering->assignment().FolioDef.isEmpty());
+            Connectivity::instance().setAirplaneMode(false);
+        }
+        QTRY_COMPARE(numbering->assignment().FolioDef, folio);
+        QCOMPARE(refused.size(), startOnline ? 0 : 1);
+
+        const QVariantMap record { { QStringLiteral("Nombre"), QStringLiteral("Élida") },
+            { QStringLiteral("Apellido"), QStringLiteral("soto") },
+            { QStringLiteral("Folio"),
+                cut == QLatin1String("record written") ? QStringLiteral("7") : QStringLiteral("0") },
+            { QStringLiteral("Prefix"), prefix } };
+        QCOMPARE(hosted(userPath()).toMap(), record);
+        QCOMPARE(TechnicianIdentity::prefix(), std::optional<QString>(prefix));
+        QVERIFY(!UserDefaults::standard().contains(PendingRegistration::Key));
+        // One claim for the technician, and the other technician's left as it was.
+        const QVariantMap index = hosted(QStringLiteral("/Prefijos")).toMap();
+        QCOMPARE(index.keys(uid), QStringList { prefix });
+        if (initialsTaken)
+            QCOMPARE(index.value(QStringLiteral("ÉS")), QVariant(QStringLiteral("otro")));
     }
 
     void aSecondPressWhileRegisteringSendsNothing()

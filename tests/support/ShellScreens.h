@@ -81,7 +81,9 @@ struct App
     { }
 
     // The board as registerScreens makes it (the launch's, with the features on demand, for one).
-    explicit App(const std::function<void(Storyboard &)> &registerScreens)
+    // With launch, the delegate's launch runs before the window shows, as at a start of the
+    // application (the hosted services configured from the data directory, as it holds them).
+    explicit App(const std::function<void(Storyboard &)> &registerScreens, bool launch = false)
     {
         registerScreens(board);
         Application::shared().setDelegate(&delegate);
@@ -90,6 +92,8 @@ struct App
         delegate.setWindow(window.get());
         reveal = qobject_cast<RevealController *>(board.instantiateInitialViewController());
         window->setRootViewController(reveal);
+        if (launch)
+            delegate.didFinishLaunching(Application::shared(), {});
         window->show();
     }
 

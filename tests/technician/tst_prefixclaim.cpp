@@ -82,6 +82,48 @@ private Q_SLOTS:
         }
         QCOMPARE(dbtest::hosted("/Prefijos"), QVariant(QVariantMap { { "JP", "otro" }, { "JPA", "ana" } }));
     }
+
+    // Two prefixes that print alike are one, whichever form each was stored or asked in: the claim
+    // is made, and compared, composed.
+    void lookAlikesAreOnePrefix_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("held");
+        QTest::addColumn<QString>("initials");
+        const QString composed = QStringLiteral("ÁÑ");
+        const QString decomposed = QStringLiteral("A\u0301N\u0303");
+        const QVariantMap record { { "Nombre", "Ángel" }, { "Prefix", decomposed } };
+        QTest::newRow("recorded decomposed") << "/Users/otro" << QVariant(record) << composed;
+        QTest::newRow("claimed decomposed") << "/Prefijos/" + decomposed << QVariant("otro") << composed;
+        QTest::newRow("asked decomposed")
+            << "/Users/otro" << QVariant(QVariantMap { { "Prefix", composed } }) << decomposed;
+    }
+    void lookAlikesAreOnePrefix()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, held);
+        QFETCH(QString, initials);
+        dbtest::putHosted(path, held);
+        Claimed ana;
+        PrefixClaim::claim(Database::database().reference(), "ana", initials, ana.make());
+        QTRY_VERIFY(ana.done);
+        QVERIFY(!ana.error);
+        QCOMPARE(ana.prefix, QStringLiteral("ÁÑA"));
+        QCOMPARE(dbtest::hosted(QStringLiteral("/Prefijos/ÁÑA")), QVariant("ana"));
+    }
+
+    // Names without a letter give no initials: the prefix is letters alone, never empty.
+    void noInitialsGiveALetter()
+    {
+        Claimed ana;
+        PrefixClaim::claim(Database::database().reference(), "ana", QString(), ana.make());
+        QTRY_VERIFY(ana.done);
+        QCOMPARE(ana.prefix, QStringLiteral("A"));
+        Claimed beto;
+        PrefixClaim::claim(Database::database().reference(), "beto", QString(), beto.make());
+        QTRY_VERIFY(beto.done);
+        QCOMPARE(beto.prefix, QStringLiteral("B"));
+    }
 };
 
 NUV_TEST_MAIN(TestPrefixClaim)

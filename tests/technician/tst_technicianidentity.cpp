@@ -212,11 +212,24 @@ private Q_SLOTS:
             << QStringLiteral("ángel") << QStringLiteral("ñuño") << QStringLiteral("ÁÑ");
         QTest::newRow("capital accent")
             << QStringLiteral("Élida") << QStringLiteral("soto") << QStringLiteral("ÉS");
-        QTest::newRow("leading space kept")
-            << QStringLiteral(" ana") << QStringLiteral("soto") << QStringLiteral(" S");
-        QTest::newRow("combining accent stays whole")
-            << QStringLiteral("e\u0301lida") << QStringLiteral("o\u0308rtiz")
-            << QStringLiteral("E\u0301O\u0308");
+        // Letters only: what comes before the first letter of a name is no initial.
+        QTest::newRow("leading space")
+            << QStringLiteral(" ana") << QStringLiteral("soto") << QStringLiteral("AS");
+        QTest::newRow("digits") << QStringLiteral("1Juan") << QStringLiteral("2Pérez")
+                                << QStringLiteral("JP");
+        QTest::newRow("no letter at all") << QStringLiteral("123") << QStringLiteral("4-5") << QString();
+        QTest::newRow("a mark with no letter under it")
+            << QStringLiteral("\u0301ana") << QStringLiteral("soto") << QStringLiteral("AS");
+        // One form however the accents were typed: composed.
+        QTest::newRow("combining accents typed")
+            << QStringLiteral("e\u0301lida") << QStringLiteral("o\u0308rtiz") << QStringLiteral("ÉÖ");
+        QTest::newRow("accents typed both ways")
+            << QStringLiteral("a\u0301ngel") << QStringLiteral("ñuño") << QStringLiteral("ÁÑ");
+        QTest::newRow("accent with no composed form")
+            << QStringLiteral("x\u0301") << QStringLiteral("soto") << QStringLiteral("X\u0301S");
+        QTest::newRow("accents past thirty are dropped")
+            << QStringLiteral("a") + QString(40, QChar(0x0301)) << QStringLiteral("soto")
+            << QStringLiteral("Á") + QString(30, QChar(0x0301)) + QStringLiteral("S");
         QTest::newRow("character outside the basic plane")
             << QStringLiteral("\U0001D4D0na") << QStringLiteral("soto") << QStringLiteral("\U0001D4D0S");
         QTest::newRow("sharp s grows")
@@ -230,6 +243,8 @@ private Q_SLOTS:
             << QStringLiteral("ana") << QStringLiteral(".ruiz") << QStringLiteral("AR");
         QTest::newRow("nothing a key can hold")
             << QStringLiteral("./#") << QStringLiteral("ruiz") << QStringLiteral("R");
+        QTest::newRow("a joiner after the letter")
+            << QStringLiteral("a\u200Dna") << QStringLiteral("ruiz") << QStringLiteral("AR");
         QTest::newRow("control character")
             << QStringLiteral("\tana") << QStringLiteral("ruiz") << QStringLiteral("AR");
     }
@@ -253,6 +268,10 @@ private Q_SLOTS:
         QTest::newRow("valid") << QStringLiteral("JP") << QStringLiteral("JP");
         QTest::newRow("leading space") << QStringLiteral(" S") << QStringLiteral(" S");
         QTest::newRow("accents") << QStringLiteral("ÁÑ") << QStringLiteral("ÁÑ");
+        // Made by an earlier rule: kept as printed on the technician's earlier folios.
+        QTest::newRow("digits") << QStringLiteral("12") << QStringLiteral("12");
+        QTest::newRow("decomposed accents")
+            << QStringLiteral("A\u0301N\u0303") << QStringLiteral("A\u0301N\u0303");
         QTest::newRow("leading dot") << QStringLiteral(".P") << QStringLiteral("P");
         QTest::newRow("several") << QStringLiteral("#A/B$[]") << QStringLiteral("AB");
         QTest::newRow("empty") << QString() << QString();

@@ -1,11 +1,15 @@
 #include "servicesheet/model/FolioNumbering.h"
 
 #include "platform/app/Log.h"
+#include "platform/app/MainQueue.h"
 #include "platform/cloud/Auth.h"
 #include "servicesheet/model/FolioCounter.h"
 #include "servicesheet/model/KnownFolios.h"
 #include "servicesheet/model/TemplateFill.h"
 #include "technician/FolioPrefix.h"
+#include "technician/PendingRegistration.h"
+
+#include <utility>
 
 using namespace platform::cloud;
 
@@ -35,6 +39,31 @@ void FolioNumbering::number(const QString &prefix, FolioApplier apply)
     prefix_ = folioKeyPrefix(prefix);
     apply_ = std::move(apply);
 
+    // A new technician's initials may be another technician's prefix: nothing is numbered until the
+    // claim has given them theirs, and numbering then goes on with it.
+    const QString uid = technician();
+    if (PendingRegistration::isPending(uid)) {
+        claimWait_ = connect(&PendingRegistration::instance(), &PendingRegistration::recorded, this,
+            [this, uid](const QString &recorded, const QString &claimed) {
+                if (recorded != uid)
+                    return;
+                disconnect(std::exchange(claimWait_, {}));
+                prefix_ = folioKeyPrefix(claimed);
+                readConnection();
+            });
+        platform::MainQueue::async(this, [this] {
+            if (!stopped_ && claimWait_)
+                Q_EMIT folioRefused(
+                    QStringLiteral("El prefijo de folios de tu cuenta aún no está confirmado. La "
+                                   "hoja se numerará en cuanto el dispositivo tenga conexión."));
+        });
+        return;
+    }
+    readConnection();
+}
+
+void FolioNumbering::readConnection()
+{
     const DatabaseReference info = root_.isValid()
         ? root_.root().child(QStringLiteral(".info/connected"))
         : Database::database().reference(QStringLiteral(".info/connected"));

@@ -26,7 +26,9 @@
 // device's copy, when it has one.
 //
 // A counter past largestFolioNumber, or a last used number with no successor within it, assigns
-// nothing: `folioRefused` says so, and numbering goes on when the counter is mended.
+// nothing: `folioRefused` says so, and numbering goes on when the counter is mended. So it is while a
+// new technician's prefix is still to be claimed (PendingRegistration): numbering goes on, with the
+// prefix claimed, once it is recorded.
 //
 // Everything arrives later, from the event loop. After stop() (the preview going away) or the
 // owner's end, a value reaching the observation does nothing.
@@ -58,11 +60,12 @@ public:
 Q_SIGNALS:
     // Each folio assigned, before its page is loaded.
     void folioAssigned(const FolioAssignment &assignment);
-    // No folio can be assigned: the counter or the highest folio known is at or past the bound.
-    // message is for the technician, in Spanish.
+    // No folio can be assigned: the counter or the highest folio known is at or past the bound, or
+    // the technician's prefix is not claimed yet. message is for the technician, in Spanish.
     void folioRefused(const QString &message);
 
 private:
+    void readConnection();
     void connectionRead(bool connected);
     void observeCounter();
     void applyFolio(const platform::cloud::DataSnapshot &counter);
@@ -78,6 +81,7 @@ private:
     QString page_;
     FolioAssignment assignment_;
     platform::cloud::ObserverHandle handle_ = 0;
+    QMetaObject::Connection claimWait_;
     bool started_ = false;
     bool stopped_ = false;
 };
