@@ -2,7 +2,7 @@
 
 #include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
-#include "platform/app/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

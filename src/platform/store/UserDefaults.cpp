@@ -5,7 +5,7 @@
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Paths.h"
-#include "platform/app/RegularFile.h"
+#include "platform/files/RegularFile.h"
 #include "platform/store/BinaryPlistCheck.h"
 #include "platform/store/PropertyList.h"
 
