@@ -2,6 +2,7 @@
 
 #include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
+#include "platform/files/FileWriter.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFileInfo>
@@ -17,6 +18,9 @@ QString AuthSession::filePath(const QString &dataDir)
 
 std::optional<AuthSession::Stored> AuthSession::load(const QString &dataDir)
 {
+    // What a save cut short by a kill left beside the file holds a session secret too.
+    if (const int removed = FileWriter::removeLeftovers(filePath(dataDir)))
+        qCWarning(lcAuth) << "removed" << removed << "file(s) left by a session save cut short";
     const RegularFile file = RegularFile::read(filePath(dataDir), maxFileBytes);
     if (file.status == RegularFile::Status::Missing)
         return std::nullopt;
