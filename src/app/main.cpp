@@ -52,15 +52,18 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QFileInfo(arguments.value(0)).fileName());
     // Configuration warnings are the launch's to report, once.
     QStringList warnings;
-    const QString refused
-        = platform::cloud::CloudApp::prepareFolders(platform::cloud::CloudConfig::load(arguments, &warnings));
-    if (!refused.isEmpty()) {
-        std::fprintf(stderr, "nuvapp: %s\n", refused.toLocal8Bit().constData());
+    const platform::cloud::CloudConfig config = platform::cloud::CloudConfig::load(arguments, &warnings);
+    // Every folder is checked, then the data folder alone is made where it is missing, so that it
+    // can be locked: everything else waits for the lock, and a start that finds it held leaves the
+    // folders as they were.
+    const auto refuse = [](const QString &why) {
+        std::fprintf(stderr, "nuvapp: %s\n", why.toLocal8Bit().constData());
         return 1;
-    }
-    // Taken once the folder itself is accepted, and held until the process ends. A start that
-    // finds it held leaves before it writes anything there.
-    platform::DataFolderLock lock(platform::Paths::dataDir());
+    };
+    if (const QString why = platform::cloud::CloudApp::prepareDataFolder(config); !why.isEmpty())
+        return refuse(why);
+    // Held until the process ends.
+    platform::DataFolderLock lock(platform::Paths::dataLocation());
     switch (lock.take()) {
     case platform::DataFolderLock::State::Held:
     case platform::DataFolderLock::State::Unlocked:
@@ -71,11 +74,13 @@ int main(int argc, char **argv)
         break;
     case platform::DataFolderLock::State::HeldElsewhere:
     case platform::DataFolderLock::State::Failed:
-        std::fprintf(stderr, "nuvapp: %s\n", lock.refusalMessage().toLocal8Bit().constData());
+        refuse(lock.refusalMessage());
         if (!lock.errorString().isEmpty())
-            std::fprintf(stderr, "nuvapp: %s\n", lock.errorString().toLocal8Bit().constData());
+            refuse(lock.errorString());
         return platform::Application::refuseStart(argc, argv, lock.refusalTitle(), lock.refusalMessage());
     }
+    if (const QString why = platform::cloud::CloudApp::prepareFolders(config); !why.isEmpty())
+        return refuse(why);
 
     registerLaunchScreens(platform::Storyboard::main(), loadFeatureLibrary);
     platform::Application::run(argc, argv, std::make_unique<AppDelegate>());

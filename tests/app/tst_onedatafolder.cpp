@@ -2,17 +2,20 @@
 
 #include "platform/app/DataFolderLock.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::DataFolderLock;
 
-// One application per data folder: a second start on a folder in use is refused before it writes
-// anything there, and a lock left behind by a crash does not stand in the way of the next start.
+// One application per data folder: a second start on a folder in use is refused before it makes or
+// writes anything there, whatever becomes of the files in it, and a crash leaves nothing in the way
+// of the next start.
 class TestOneDataFolder : public QObject
 {
     Q_OBJECT
@@ -48,14 +51,8 @@ class TestOneDataFolder : public QObject
             QString::fromLocal8Bit(app.readAllStandardError()) };
     }
 
-    QString lockPath() const { return dir + QLatin1Char('/') + DataFolderLock::fileName(); }
-
-    // The process the lock file names.
-    qint64 noted() const
-    {
-        QFile f(lockPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
-    }
+    // Where earlier versions kept their lock file.
+    QString lockPath() const { return dir + QStringLiteral("/nuvapp.lock"); }
 
     // Every file and folder under the data folder with its size and last change.
     QStringList tree() const
@@ -79,16 +76,67 @@ class TestOneDataFolder : public QObject
     {
         start(app, {});
         return app.waitForStarted(30000)
-            && QTest::qWaitFor([&] { return noted() == app.processId(); }, 120000);
+            && QTest::qWaitFor([&] { return DataFolderLock::holderOf(dir) == app.processId(); }, 120000);
+    }
+
+    // A file of the user's beside the data folder, holding "ajeno".
+    QString fileElsewhere() const
+    {
+        const QString target = dir + QStringLiteral("-elsewhere");
+        QFile::remove(target);
+        QFile f(target);
+        return f.open(QIODevice::WriteOnly) && f.write("ajeno") == 5 ? target : QString();
+    }
+
+    static QByteArray contentsOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Puts `kind` where earlier versions kept their lock file: nothing (the file removed), a hard
+    // or symbolic link to `target`, a FIFO or a folder.
+    bool plantAtLockFile(const QString &kind, const QString &target) const
+    {
+        const QByteArray at = QFile::encodeName(lockPath());
+        ::unlink(at.constData());
+        if (kind == QLatin1String("removed"))
+            return true;
+        if (kind == QLatin1String("hard link"))
+            return ::link(QFile::encodeName(target).constData(), at.constData()) == 0;
+        if (kind == QLatin1String("symbolic link"))
+            return QFile::link(target, lockPath());
+        if (kind == QLatin1String("FIFO"))
+            return ::mkfifo(at.constData(), 0600) == 0;
+        return QDir().mkdir(lockPath());
+    }
+
+    static void lockFileKinds()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : { "removed", "hard link", "symbolic link", "FIFO", "folder" })
+            QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 
 private Q_SLOTS:
     void init() { dir = nuvtest::freshDataDir(QString::fromLatin1(QTest::currentTestFunction())); }
 
+    // The folder stays held whatever becomes of the files in it: a second start is refused, naming
+    // the first, and a file of the user's linked in is left as it was.
+    void aSecondStartIsRefusedWhileTheFirstRuns_data()
+    {
+        lockFileKinds();
+        QTest::newRow("nothing changed") << QString();
+    }
+
     void aSecondStartIsRefusedWhileTheFirstRuns()
     {
+        QFETCH(QString, kind);
+        const QString target = fileElsewhere();
+        QVERIFY(!target.isEmpty());
         QProcess first;
         QVERIFY(startHolding(first));
+        QVERIFY(kind.isEmpty() || plantAtLockFile(kind, target));
         const auto [code, err] = run("1");
         QCOMPARE(code, 1);
         QVERIFY2(
@@ -97,28 +145,41 @@ private Q_SLOTS:
                              .arg(dir)),
             qPrintable(err));
         QCOMPARE(first.state(), QProcess::Running);
-        QCOMPARE(noted(), first.processId());
+        QCOMPARE(contentsOf(target), QByteArray("ajeno"));
         DataFolderLock probe(dir);
         QCOMPARE(probe.take(), DataFolderLock::State::HeldElsewhere);
         first.kill();
         QVERIFY(first.waitForFinished(30000));
     }
 
-    // Nothing of the folder changes: the refused start leaves before it writes anything.
+    // Nothing of the folder changes: the refused start leaves before it makes or writes anything,
+    // the hosted folder included.
+    void aRefusedStartTouchesNothing_data()
+    {
+        QTest::addColumn<bool>("used");
+        QTest::newRow("a folder the application has used") << true;
+        QTest::newRow("a folder nothing was made in yet") << false;
+    }
+
     void aRefusedStartTouchesNothing()
     {
-        QCOMPARE(run("screen").first, 0); // a folder the application has used
+        QFETCH(bool, used);
+        if (used)
+            QCOMPARE(run("screen").first, 0);
         DataFolderLock held(dir);
         QCOMPARE(held.take(), DataFolderLock::State::Held);
         const QStringList before = tree();
-        QVERIFY(before.size() >= 2); // the hosted folder and the lock file at least
+        QCOMPARE(before.isEmpty(), !used);
         const auto [code, err] = run("1");
         QCOMPARE(code, 1);
-        QVERIFY2(err.contains(QStringLiteral("ya usa la carpeta de datos")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("(proceso %1) ya usa la carpeta de datos")
+                                  .arg(QCoreApplication::applicationPid())),
+            qPrintable(err));
         QCOMPARE(tree(), before);
     }
 
-    // The kernel lets the lock go with its process: the file a crash leaves behind is taken over.
+    // The kernel lets the lock go with its process: nothing a crash leaves behind, nor a lock file
+    // of an earlier version, stands in the way of the next start.
     void aStartAfterACrashTakesTheFolder_data()
     {
         QTest::addColumn<bool>("killed");
@@ -137,40 +198,26 @@ private Q_SLOTS:
         } else {
             QVERIFY(platform::FileOps::writeFile(lockPath(), "999999999\n"));
         }
-        QVERIFY(QFileInfo::exists(lockPath()));
         QProcess next;
         QVERIFY(startHolding(next));
         next.kill();
         QVERIFY(next.waitForFinished(30000));
     }
 
-    // Something else in the lock file's place is never locked, written through or waited on.
-    void aLockFileThatIsNoFileIsRefused_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("FIFO") << "fifo";
-        QTest::newRow("link to a file") << "link";
-        QTest::newRow("folder") << "folder";
-    }
+    // The file earlier versions kept for their lock is neither read, written nor waited on: a start
+    // goes on whatever stands there, and what it leads to is left as it was.
+    void whatStandsAtTheOldLockFileIsLeftAlone_data() { lockFileKinds(); }
 
-    void aLockFileThatIsNoFileIsRefused()
+    void whatStandsAtTheOldLockFileIsLeftAlone()
     {
         QFETCH(QString, kind);
-        const QString target = dir + QStringLiteral("-elsewhere");
-        QFile::remove(target);
-        QVERIFY(platform::FileOps::writeFile(target, "ajeno"));
-        if (kind == QLatin1String("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(lockPath()).constData(), 0600), 0);
-        else if (kind == QLatin1String("link"))
-            QVERIFY(QFile::link(target, lockPath()));
-        else
-            QVERIFY(QDir().mkdir(lockPath()));
+        const QString target = fileElsewhere();
+        QVERIFY(!target.isEmpty());
+        QVERIFY(plantAtLockFile(kind, target));
         const auto [code, err] = run("1");
-        QCOMPARE(code, 1);
-        QVERIFY2(err.contains(QStringLiteral("no es un archivo que NuvApp pueda usar")), qPrintable(err));
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("ajeno"));
+        QVERIFY2(code == 0, qPrintable(err));
+        QCOMPARE(contentsOf(target), QByteArray("ajeno"));
+        QCOMPARE(QFileInfo(lockPath()).isDir(), kind == QLatin1String("folder"));
     }
 };
 

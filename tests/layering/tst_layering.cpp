@@ -7,9 +7,9 @@
 #include <QSet>
 
 // The layers of the source tree, checked on every include of every file under src/:
-//   platform areas only reach down (app < store < cloud, ui < web and device; the backend stands
-//   alone so that cloudctl and a later server can use it without the client, apart from headers that
-//   need nothing of the rest);
+//   platform areas only reach down (files < app < store < cloud, ui < web and device; the backend
+//   stands on the files area alone so that cloudctl and a later server can use it without the
+//   client, apart from headers that need nothing of the rest);
 //   the model (technician/ and every feature's model/ folder) reaches only the platform's
 //   widget-free areas and other model folders, and includes no Qt Widgets header;
 //   screens reach anything below them, never the process entry or the tools;
@@ -33,24 +33,24 @@ class TestLayering : public QObject
     static Layer layerOf(const QString &rel)
     {
         const QString cloudError = QStringLiteral("platform/cloud/CloudError.h");
-        // Header-only and needing nothing of the platform: the backend reads its configuration
-        // file by the same rule as the application.
-        const QString regularFile = QStringLiteral("platform/app/RegularFile.h");
-        const QStringList widgetFree { QStringLiteral("platform/app/"), QStringLiteral("platform/store/"),
-            QStringLiteral("platform/cloud/") };
+        const QString files = QStringLiteral("platform/files/");
+        const QStringList widgetFree { files, QStringLiteral("platform/app/"),
+            QStringLiteral("platform/store/"), QStringLiteral("platform/cloud/") };
+        if (rel.startsWith(files))
+            return { QStringLiteral("platform/files"), { files } };
         if (rel.startsWith(QLatin1String("platform/app/")))
-            return { QStringLiteral("platform/app"), { QStringLiteral("platform/app/") } };
+            return { QStringLiteral("platform/app"), { files, QStringLiteral("platform/app/") } };
         if (rel.startsWith(QLatin1String("platform/store/")))
             return { QStringLiteral("platform/store"),
-                { QStringLiteral("platform/app/"), QStringLiteral("platform/store/") } };
+                { files, QStringLiteral("platform/app/"), QStringLiteral("platform/store/") } };
         if (rel.startsWith(QLatin1String("platform/cloud/backend/")))
             return { QStringLiteral("platform/cloud/backend"),
-                { QStringLiteral("platform/cloud/backend/"), cloudError, regularFile } };
+                { files, QStringLiteral("platform/cloud/backend/"), cloudError } };
         if (rel.startsWith(QLatin1String("platform/cloud/")))
             return { QStringLiteral("platform/cloud"), widgetFree };
         if (rel.startsWith(QLatin1String("platform/ui/")))
             return { QStringLiteral("platform/ui"),
-                { QStringLiteral("platform/app/"), QStringLiteral("platform/store/"),
+                { files, QStringLiteral("platform/app/"), QStringLiteral("platform/store/"),
                     QStringLiteral("platform/ui/") } };
         if (rel.startsWith(QLatin1String("platform/web/"))
             || rel.startsWith(QLatin1String("platform/device/"))) {
@@ -145,7 +145,7 @@ private Q_SLOTS:
                 ++checked;
                 if (!allows(layer, inc.included))
                     wrong << QStringLiteral("%1 (%2) includes %3").arg(inc.file, layer.name, inc.included);
-            } else if (layer.name == QLatin1String("model")
+            } else if (layer.name == QLatin1String("model") || layer.name == QLatin1String("platform/files")
                 || layer.name.startsWith(QLatin1String("platform/app"))
                 || layer.name == QLatin1String("platform/store")
                 || layer.name.startsWith(QLatin1String("platform/cloud"))) {
@@ -179,6 +179,12 @@ private Q_SLOTS:
                                              << "platform/ui/Theme.h" << false;
         QTest::newRow("backend reaches the client") << "platform/cloud/backend/X.h"
                                                     << "platform/cloud/Database.h" << false;
+        QTest::newRow("backend reaches the app area") << "platform/cloud/backend/X.cpp"
+                                                      << "platform/app/Paths.h" << false;
+        QTest::newRow("backend reaches the files area") << "platform/cloud/backend/X.cpp"
+                                                        << "platform/files/FileWriter.h" << true;
+        QTest::newRow("files area reaches the app area") << "platform/files/X.cpp"
+                                                         << "platform/app/FileOps.h" << false;
         QTest::newRow("screen reaches the entry") << "servicesheet/form/X.cpp"
                                                   << "app/main.h" << false;
         QTest::newRow("screen reaches the model") << "documents/history/X.cpp"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -9,38 +10,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
-namespace {
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The process the holder's file names; 0 when it names none.
-qint64 noteIn(int fd)
-{
-    char buffer[32] = {};
-    const ssize_t read = ::pread(fd, buffer, sizeof buffer - 1, 0);
-    if (read <= 0)
-        return 0;
-    bool ok = false;
-    const qint64 pid = QByteArray(buffer, int(read)).trimmed().toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
-}
-
-} // namespace
 
 DataFolderLock::DataFolderLock(const QString &dataDir)
     : dir_(QDir(dataDir).absolutePath())
-    , path_(dir_ + QLatin1Char('/') + fileName())
 { }
 
 DataFolderLock::~DataFolderLock()
 {
-    // Closing lets the lock go; the file stays for the next start.
+    // Closing lets the lock go.
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -49,49 +30,71 @@ DataFolderLock::State DataFolderLock::take()
 {
     if (state_ == State::Held)
         return state_;
-    const QByteArray path = QFile::encodeName(path_);
-    // No link is followed, and a FIFO or a device in the file's place cannot hold the open up: only
-    // a regular file of this user is ever locked or written.
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(path.constData(), flags);
-    if (fd < 0 && errno == ENOENT)
-        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno == EEXIST) // another start made it a moment ago
-        fd = ::open(path.constData(), flags);
+    // The folder as the path leads to it now: a link on the way (which the folder checks allowed)
+    // leads every start to the same folder, and so to the same lock.
+    const int fd = ::open(QFile::encodeName(dir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        error_
-            = QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path_), systemError(errno));
-        return state_ = State::Failed;
-    }
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(fd);
-        error_ = QStringLiteral("%1 is not a regular file of this user").arg(QDir::toNativeSeparators(path_));
+        error_ = QStringLiteral("cannot open the data folder %1: %2")
+                     .arg(QDir::toNativeSeparators(dir_), QString::fromLocal8Bit(std::strerror(errno)));
         return state_ = State::Failed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
+        ::close(fd);
         if (error == EWOULDBLOCK) {
-            holder_ = noteIn(fd);
-            ::close(fd);
+            holder_ = holderOf(dir_);
             return state_ = State::HeldElsewhere;
         }
-        ::close(fd);
-        error_
-            = QStringLiteral("cannot lock %1: %2").arg(QDir::toNativeSeparators(path_), systemError(error));
-        // A file system without locks (a network share without its lock service) cannot keep two
-        // starts apart; it does not stop this one.
-        return state_ = (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) ? State::Unsupported
-                                                                                    : State::Failed;
+        error_ = QStringLiteral("cannot lock the data folder %1: %2")
+                     .arg(QDir::toNativeSeparators(dir_), QString::fromLocal8Bit(std::strerror(error)));
+        // A file system without locks (a network share without its lock service, or one that locks
+        // only what is open for writing, which a folder never is) cannot keep two starts apart; it
+        // does not stop this one.
+        return state_ = (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == EBADF)
+            ? State::Unsupported
+            : State::Failed;
     }
-    // Ours. The note only serves the message of a second start; the lock holds without it.
-    const QByteArray note = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, note.constData(), size_t(note.size()), 0) != note.size())
-        error_ = QStringLiteral("the holder's note not written: %1").arg(systemError(errno));
     fd_ = fd;
     return state_ = State::Held;
+}
+
+qint64 DataFolderLock::holderOf(const QString &dataDir)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(dataDir).constData(), &info) != 0)
+        return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    // One line per lock, "1: FLOCK  ADVISORY  WRITE 4242 fe:01:1234567 0 EOF": the process, then
+    // the file as device (major and minor, in hexadecimal) and inode. A process waiting for a lock
+    // has "->" before the kind, and one the kernel cannot name here (another namespace) is shown as
+    // 0 or -1.
+    const QByteArray exact = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(info.st_ino));
+    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino));
+    QSet<qint64> sameInode;
+    // Read whole: the kernel gives the file no size beforehand.
+    const QList<QByteArray> lines = locks.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) != "FLOCK" || fields.at(3) != "WRITE")
+            continue;
+        const qint64 pid = fields.at(4).toLongLong();
+        const QByteArray &file = fields.at(5);
+        if (pid <= 0)
+            continue;
+        if (file == exact)
+            return pid;
+        if (file.endsWith(inode) && file.count(':') == 2)
+            sameInode.insert(pid);
+    }
+    // Some file systems (volumes inside one, or stacked ones) show the folder there under another
+    // device than stat() does: the one process holding a lock on that inode number is taken for it.
+    return sameInode.size() == 1 ? *sameInode.cbegin() : 0;
 }
 
 QString DataFolderLock::refusalTitle() const
@@ -119,9 +122,9 @@ QString DataFolderLock::refusalMessage() const
             + QStringLiteral(" Sigue en esa ventana o ciérrala antes de abrir otra: dos ventanas con los "
                              "mismos datos borrarían las hojas que guarda cada una.");
     case State::Failed:
-        return QStringLiteral("No se pudo apartar la carpeta de datos %1 para esta ventana: %2 no es un "
-                              "archivo que NuvApp pueda usar. Bórralo o elige otra carpeta de datos.")
-            .arg(folder, QDir::toNativeSeparators(path_));
+        return QStringLiteral("No se pudo apartar la carpeta de datos %1 para esta ventana. Elige otra "
+                              "carpeta de datos.")
+            .arg(folder);
     default:
         return {};
     }

@@ -6,12 +6,14 @@ namespace platform {
 
 // One application per data folder. Each process loads the user-defaults store once and rewrites
 // all of it, so two on one folder would drop each other's queued sheets. The first start holds a
-// lock on "<data>/nuvapp.lock" for as long as it lives; a second start finds it held and is
-// refused before it writes anything.
+// lock on the data folder itself for as long as it lives; a second start finds it held and is
+// refused before it makes or writes anything.
 //
-// The lock is the kernel's (flock): it goes with the process however the process ends, so a lock
-// file left behind by a crash is simply taken by the next start. The file itself is never removed:
-// a start that opened it just before a removal would lock a file no one else can see any more.
+// The lock is the kernel's (flock) on the folder, not on a file in it: no file can be removed or put
+// in its place to lose it, and nothing is written for it. It goes with the process however the
+// process ends, so a crash leaves nothing in the way of the next start. Which process holds it is
+// asked of the kernel (/proc/locks); where that cannot be told, the refusal names no process.
+// (Earlier versions kept a file "nuvapp.lock" in the folder; it is neither read nor written now.)
 // cloudctl takes no lock: it works on the hosted folder beside running applications, as
 // applications on one hosted folder work beside each other.
 class DataFolderLock
@@ -22,18 +24,16 @@ public:
         Held, // this process holds the folder
         HeldElsewhere, // another process holds it: this start must not go on
         Unsupported, // the folder's file system keeps no locks: nothing can be held
-        Failed, // the lock file cannot be used (not a regular file of ours, cannot be made)
+        Failed, // the folder cannot be opened to lock it
     };
 
+    // The folder must exist: it is made before it is locked, and nothing else before that.
     explicit DataFolderLock(const QString &dataDir);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock &) = delete;
     DataFolderLock &operator=(const DataFolderLock &) = delete;
 
-    static QString fileName() { return QStringLiteral("nuvapp.lock"); }
-
-    // Takes the lock without waiting. Writes nothing unless it is taken: then the file names this
-    // process, for the message a second start shows.
+    // Takes the lock without waiting.
     State take();
     // Why the lock could not be taken (Unsupported, Failed), in English, for the log.
     QString errorString() const { return error_; }
@@ -43,12 +43,15 @@ public:
     QString refusalTitle() const;
     QString refusalMessage() const;
 
+    // The process holding the lock on `dataDir`, as the kernel tells it; 0 when none holds it or
+    // it cannot be told.
+    static qint64 holderOf(const QString &dataDir);
+
 private:
     QString dir_;
-    QString path_;
     int fd_ = -1;
     State state_ = State::Unlocked;
-    qint64 holder_ = 0; // the process a held lock file names; 0 when unknown
+    qint64 holder_ = 0; // the process holding the lock elsewhere; 0 when unknown
     QString error_;
 };
 

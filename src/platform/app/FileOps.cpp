@@ -1,16 +1,10 @@
 #include "platform/app/FileOps.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include "platform/files/FileWriter.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <QFile>
+
 #include <map>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -45,69 +39,19 @@ void setError(QString *error, const QString &text)
 
 bool FileOps::writeFile(const QString &path, const QByteArray &data, QString *error)
 {
-    if (injectedFailure(Op::Write, error))
-        return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return !injectedFailure(Op::Write, error)
+        && FileWriter::replace(path, data, FileWriter::Access::Kept, error);
 }
 
 bool FileOps::writePrivateFile(const QString &path, const QByteArray &data, QString *error)
 {
-    if (injectedFailure(Op::Write, error))
-        return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // QSaveFile would write into a link's target and keep the mode of the file it replaces; a
-    // temporary file (owner-only, made new) renamed over the name replaces the name itself.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    if (file.write(data) != data.size() || !file.flush()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    if (::fsync(file.handle()) != 0) {
-        setError(error, QString::fromLocal8Bit(strerror(errno)));
-        return false;
-    }
-    file.close();
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        setError(error, QString::fromLocal8Bit(strerror(errno)));
-        return false;
-    }
-    file.setAutoRemove(false);
-    return true;
+    return !injectedFailure(Op::Write, error)
+        && FileWriter::replace(path, data, FileWriter::Access::OwnerOnly, error);
 }
 
 bool FileOps::removeFile(const QString &path, QString *error)
 {
-    if (injectedFailure(Op::Remove, error))
-        return false;
-    QFile file(path);
-    if (!file.exists()) {
-        setError(error, QStringLiteral("no such file"));
-        return false;
-    }
-    if (!file.remove()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return !injectedFailure(Op::Remove, error) && FileWriter::remove(path, error);
 }
 
 bool FileOps::copyFile(const QString &from, const QString &to, QString *error)
@@ -125,13 +69,7 @@ bool FileOps::copyFile(const QString &from, const QString &to, QString *error)
 
 bool FileOps::replaceFile(const QString &from, const QString &to, QString *error)
 {
-    if (injectedFailure(Op::Write, error))
-        return false;
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        setError(error, QString::fromLocal8Bit(strerror(errno)));
-        return false;
-    }
-    return true;
+    return !injectedFailure(Op::Write, error) && FileWriter::rename(from, to, error);
 }
 
 void FileOps::failNext(Op op, int count)

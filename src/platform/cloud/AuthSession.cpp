@@ -2,7 +2,8 @@
 
 #include "platform/app/FileOps.h"
 #include "platform/app/Log.h"
-#include "platform/app/RegularFile.h"
+#include "platform/files/FileWriter.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -17,6 +18,9 @@ QString AuthSession::filePath(const QString &dataDir)
 
 std::optional<AuthSession::Stored> AuthSession::load(const QString &dataDir)
 {
+    // What a save cut short by a kill left beside the file holds a session secret too.
+    if (const int removed = FileWriter::removeLeftovers(filePath(dataDir)))
+        qCWarning(lcAuth) << "removed" << removed << "file(s) left by a session save cut short";
     const RegularFile file = RegularFile::read(filePath(dataDir), maxFileBytes);
     if (file.status == RegularFile::Status::Missing)
         return std::nullopt;

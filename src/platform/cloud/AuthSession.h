@@ -26,7 +26,8 @@ public:
 
     // Absent file: signed out. An unreadable or damaged file also counts as signed out, with a
     // line in the log; it is left in place until the next sign-in replaces it. So is anything but
-    // a regular file of at most maxFileBytes (a link, a FIFO), which is never read.
+    // a regular file of at most maxFileBytes (a link, a FIFO), which is never read. Removes what
+    // saves cut short left beside the file first.
     static std::optional<Stored> load(const QString &dataDir);
     static bool save(const QString &dataDir, const Stored &session, QString *error = nullptr);
     // A file that is already gone is no error.

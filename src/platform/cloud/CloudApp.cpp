@@ -20,6 +20,26 @@ std::optional<CloudConfig> &current()
     return config;
 }
 
+// Every folder is checked before any is made: a refused data directory gets no hosted folder.
+QString prepare(const CloudConfig &config, bool hostedToo)
+{
+    // Before anything is created in them: whatever this process makes there is the owner's alone.
+    PrivateFiles::restrictProcess();
+    const QString data = Paths::dataLocation();
+    const QString hosted
+        = config.hostedDir.isEmpty() ? Paths::hostedLocation() : QDir(config.hostedDir).absolutePath();
+    for (const auto &[dir, inside] : { std::pair { data, Paths::dataFolders() },
+             std::pair { hosted, BackendLocation::hostedFolders() } }) {
+        if (const QString problem = PrivateFiles::unsafeFolders(dir, inside); !problem.isEmpty())
+            return problem;
+    }
+    for (const QString &dir : hostedToo ? QStringList { data, hosted } : QStringList { data }) {
+        if (const QString problem = PrivateFiles::prepareFolder(dir); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 } // namespace
 
 void CloudApp::configure(const CloudConfig &config)
@@ -38,22 +58,12 @@ void CloudApp::configure(const CloudConfig &config)
 
 QString CloudApp::prepareFolders(const CloudConfig &config)
 {
-    // Before anything is created in them: whatever this process makes there is the owner's alone.
-    PrivateFiles::restrictProcess();
-    const QString data = Paths::dataLocation();
-    const QString hosted
-        = config.hostedDir.isEmpty() ? Paths::hostedLocation() : QDir(config.hostedDir).absolutePath();
-    // Every folder is checked before any is made: a refused data directory gets no hosted folder.
-    for (const auto &[dir, inside] : { std::pair { data, Paths::dataFolders() },
-             std::pair { hosted, BackendLocation::hostedFolders() } }) {
-        if (const QString problem = PrivateFiles::unsafeFolders(dir, inside); !problem.isEmpty())
-            return problem;
-    }
-    for (const QString &dir : { data, hosted }) {
-        if (const QString problem = PrivateFiles::prepareFolder(dir); !problem.isEmpty())
-            return problem;
-    }
-    return {};
+    return prepare(config, true);
+}
+
+QString CloudApp::prepareDataFolder(const CloudConfig &config)
+{
+    return prepare(config, false);
 }
 
 bool CloudApp::isConfigured()

@@ -19,6 +19,9 @@ public:
     // can write in it or on the way to it), and then has made nothing; empty when both are ready.
     // Folders that exist keep their mode.
     static QString prepareFolders(const CloudConfig &config);
+    // As prepareFolders(), making only the data directory itself: a start locks it (DataFolderLock)
+    // before it makes anything else.
+    static QString prepareDataFolder(const CloudConfig &config);
     static bool isConfigured();
     // The configuration given, or the built-in defaults before configure().
     static CloudConfig config();

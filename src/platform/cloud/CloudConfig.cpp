@@ -2,8 +2,8 @@
 
 #include "platform/app/Log.h"
 #include "platform/app/Paths.h"
-#include "platform/app/RegularFile.h"
 #include "platform/cloud/backend/BackendLocation.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -5,7 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/app/MainQueue.h"
 #include "platform/app/Paths.h"
-#include "platform/app/RegularFile.h"
+#include "platform/files/FileWriter.h"
+#include "platform/files/RegularFile.h"
 #include "platform/store/BinaryPlistCheck.h"
 #include "platform/store/PropertyList.h"
 
@@ -113,6 +114,10 @@ void UserDefaults::load()
     loaded_ = true;
     dirty_ = false;
     saveBlocked_ = false;
+    // A save cut short by a kill leaves its whole new file beside this one, and no later save
+    // reuses that name.
+    if (const int removed = FileWriter::removeLeftovers(loadedPath_))
+        qCWarning(lcStore) << "user defaults: removed" << removed << "file(s) left by a save cut short";
     // Never larger than the property-list reader takes; a link, a FIFO or anything else that is not
     // a regular file is set aside unread, like a damaged file.
     const RegularFile file = RegularFile::read(loadedPath_, BinaryPlistCheck::maxFileSize);

@@ -28,8 +28,9 @@ namespace platform {
 //
 // Saving: every change marks the store; one save runs at the next turn of the event loop, however
 // many changes came before it, and once more on quit or on synchronize(). The file is replaced
-// atomically. A file that cannot be decoded is moved aside to defaults.plist.corrupt-<time> (with a
-// log line) and the store starts empty; it is never overwritten in place.
+// atomically and durably (FileWriter); what a save cut short by a kill left beside it is removed
+// when the file is loaded. A file that cannot be decoded is moved aside to defaults.plist.corrupt-<time>
+// (with a log line) and the store starts empty; it is never overwritten in place.
 //
 // All use is on the GUI thread. The store follows platform::Paths::dataDir(): when the data
 // directory changes (tests), unsaved changes are saved to the old file and the new one is loaded.

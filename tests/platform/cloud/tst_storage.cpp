@@ -5,6 +5,7 @@
 #include "platform/cloud/DataFetch.h"
 #include "platform/cloud/Storage.h"
 #include "platform/cloud/backend/FileStore.h"
+#include "platform/files/FileWriter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -87,6 +88,25 @@ QStringList filesUnder(const QString &root)
         out << QDir(root).relativeFilePath(it.next());
     out.sort();
     return out;
+}
+
+// What the file store's folder held each time it was synced, and whether the upload's record was
+// there yet.
+struct StorageSync
+{
+    QStringList copies;
+    bool recorded = false;
+};
+QString watchedStore;
+QList<StorageSync> storageSyncs;
+
+void recordStorageSync(const QString &folder)
+{
+    if (folder != watchedStore + QStringLiteral("/storage"))
+        return;
+    FileStore probe(watchedStore);
+    storageSyncs.append(
+        { QDir(folder).entryList(QDir::Files), !probe.locate(QStringLiteral("Acme/SN1/NUV_1"), nullptr) });
 }
 
 } // namespace
@@ -178,6 +198,25 @@ private Q_SLOTS:
         const QStringList blobs
             = QDir(Paths::hostedDir() + QStringLiteral("/storage")).entryList(QDir::Files);
         QCOMPARE(blobs.size(), 1);
+    }
+
+    // A stored copy is on the disk, synced into its folder, before its record is written: after a
+    // power cut no record leads to a copy that came back empty or gone.
+    void theCopyIsSyncedBeforeItIsRecorded()
+    {
+        watchedStore = Paths::hostedDir();
+        storageSyncs.clear();
+        FileWriter::observeFolderSyncs(recordStorageSync);
+        const StorageReference ref = Storage::storage().reference(QStringLiteral("Acme/SN1/NUV_1"));
+        auto u = put(ref, localFile(QStringLiteral("a.pdf"), "%PDF-1.4 hoja"));
+        QTRY_VERIFY(u->done);
+        FileWriter::observeFolderSyncs(nullptr);
+        QCOMPARE(u->error.code, int(CloudError::None));
+        StoredFile stored;
+        QVERIFY(!FileStore(watchedStore).locate(QStringLiteral("Acme/SN1/NUV_1"), &stored));
+        QCOMPARE(storageSyncs.size(), 1);
+        QCOMPARE(storageSyncs.first().copies, QStringList { QFileInfo(stored.blobPath).fileName() });
+        QVERIFY(!storageSyncs.first().recorded);
     }
 
     // An upload made only where the name is free takes the place of nothing but the same document.

@@ -232,6 +232,52 @@ private Q_SLOTS:
         QVERIFY(planted.targetUntouched());
     }
 
+    // A save cut short by a kill leaves its whole new file ("<name>.XXXXXX") beside the stored one;
+    // reading the store at the next start removes it. What only looks alike stays.
+    void leftoversOfASaveCutShort_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::newRow("the user defaults") << false;
+        QTest::newRow("the session") << true;
+    }
+
+    void leftoversOfASaveCutShort()
+    {
+        QFETCH(bool, session);
+        const QString path
+            = session ? AuthSession::filePath(Paths::dataDir()) : UserDefaults::standard().filePath();
+        const QDir folder = QFileInfo(path).absoluteDir();
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString name = QFileInfo(path).fileName();
+        const QStringList ours { name + QStringLiteral(".QwErTy"), name + QStringLiteral(".abcdef") };
+        const QStringList alike { name + QStringLiteral(".corrupt-20190307-090500"),
+            name + QStringLiteral(".Qw3rTy"), name + QStringLiteral(".QwErTyU"),
+            name + QStringLiteral(".QwErT"), QStringLiteral("other.plist.QwErTy"),
+            name + QStringLiteral("QwErTy") };
+        for (const QString &file : ours + alike)
+            writeFile(folder.filePath(file), QByteArray(64 * 1024, 'x'));
+        // Of the form, but nothing a save makes: a link (to a file of the user's) and a folder.
+        const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
+        writeFile(elsewhere, "ajeno");
+        QVERIFY(QFile::link(elsewhere, folder.filePath(name + QStringLiteral(".LiNkEd"))));
+        QVERIFY(folder.mkdir(name + QStringLiteral(".FoLdEr")));
+
+        if (session) {
+            Auth::resetForTests();
+            QVERIFY(!Auth::auth().currentUser());
+        } else {
+            UserDefaults::standard().reload();
+            QCOMPARE(UserDefaults::standard().keys(), QStringList());
+        }
+        for (const QString &file : ours)
+            QVERIFY2(!QFileInfo::exists(folder.filePath(file)), qPrintable(file));
+        for (const QString &file :
+            alike + QStringList { name + QStringLiteral(".LiNkEd"), name + QStringLiteral(".FoLdEr") })
+            QVERIFY2(QFileInfo(folder.filePath(file)).isSymLink() || QFileInfo::exists(folder.filePath(file)),
+                qPrintable(file));
+        QCOMPARE(readFile(elsewhere), QByteArray("ajeno"));
+    }
+
     // The data directory's configuration: ignored with a warning, without waiting on it.
     void configFile_data() { kinds(); }
     void configFile()

@@ -1,6 +1,6 @@
 #include "platform/cloud/backend/BackendLocation.h"
 
-#include "platform/app/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -1,6 +1,7 @@
 #include "platform/cloud/backend/FileStore.h"
 
 #include "platform/cloud/backend/RandomId.h"
+#include "platform/files/FileWriter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,41 +24,30 @@ CloudError sqlFailed(const QSqlQuery &q)
 }
 
 // Copies src into a new file named dest, hashing it on the way. The destination never exists
-// half-written: the copy goes to a temporary name first and is renamed when complete.
+// half-written, and is on the disk before the caller records it: a power cut must not leave a record
+// whose copy came back empty or gone.
 CloudError copyInto(const QString &src, const QString &dest, qint64 *size, QString *sha256)
 {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         return CloudError::make(
             CloudError::NotFound, QStringLiteral("cannot read %1: %2").arg(src, in.errorString()));
-    const QString temp = dest + QStringLiteral(".part");
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    FileWriter out(dest, FileWriter::Access::Kept);
+    if (!out.open())
         return CloudError::make(CloudError::WriteFailed, out.errorString());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 total = 0;
     QByteArray chunk;
     while (!(chunk = in.read(1 << 16)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            const QString why = out.errorString();
-            out.close();
-            QFile::remove(temp);
-            return CloudError::make(CloudError::WriteFailed, why);
-        }
+        if (!out.write(chunk))
+            return CloudError::make(CloudError::WriteFailed, out.errorString());
         hash.addData(chunk);
         total += chunk.size();
     }
-    if (in.error() != QFileDevice::NoError || !out.flush()) {
-        const QString why = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
-        out.close();
-        QFile::remove(temp);
-        return CloudError::make(CloudError::WriteFailed, why);
-    }
-    out.close();
-    if (!QFile::rename(temp, dest)) {
-        QFile::remove(temp);
-        return CloudError::make(CloudError::WriteFailed, QStringLiteral("cannot store the copy"));
-    }
+    if (in.error() != QFileDevice::NoError)
+        return CloudError::make(CloudError::WriteFailed, in.errorString());
+    if (!out.commit())
+        return CloudError::make(CloudError::WriteFailed, out.errorString());
     QFile::setPermissions(dest, readOnly);
     *size = total;
     *sha256 = QString::fromLatin1(hash.result().toHex());

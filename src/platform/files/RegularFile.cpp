@@ -1,8 +1,6 @@
-#pragma once
+#include "platform/files/RegularFile.h"
 
-#include <QByteArray>
 #include <QFile>
-#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,32 +11,7 @@
 
 namespace platform {
 
-// A file the application keeps and reads back (the session, the user defaults, the configuration),
-// read only when it is what it claims to be: a regular file no larger than what it holds can take.
-// Whatever else stands under its name is refused unread: a FIFO would hold the reader until someone
-// writes into it, a link to a device would feed it without end, and a link to another file would
-// pass that file off as ours.
-//
-// Header-only, so that the backend (which links nothing of the platform, for cloudctl's sake) reads
-// its configuration by the same rule.
-struct RegularFile
-{
-    enum class Status {
-        Read,
-        Missing,
-        Refused, // not a regular file, a link, or larger than allowed: what a damaged file gets
-        Failed // could not be read (permissions, input/output)
-    };
-    Status status = Status::Missing;
-    QByteArray data;
-    QString error; // why, when not Read
-
-    bool ok() const { return status == Status::Read; }
-
-    static RegularFile read(const QString &path, qint64 maxBytes);
-};
-
-inline RegularFile RegularFile::read(const QString &path, qint64 maxBytes)
+RegularFile RegularFile::read(const QString &path, qint64 maxBytes)
 {
     RegularFile out;
     auto fail = [&out](Status status, const QString &why) {
