@@ -34,7 +34,7 @@ int axisTop(double highest)
 } // namespace
 
 MonthBarsView::MonthBarsView(QWidget *parent)
-    : QChartView(parent)
+    : StatisticsChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "statistics/pages/StatisticsChartView.h"
 #include <QList>
 #include <QStringList>
-#include <QtCharts/QChartView>
 
 class QBarSet;
 class QLabel;
 
 // The year's bars, one per month, each with its label under it and its whole count above it, on
 // one value axis and no legend. Until the first drawing it shows the no-data text.
-class MonthBarsView : public QChartView
+class MonthBarsView : public StatisticsChartView
 {
     Q_OBJECT
 public:

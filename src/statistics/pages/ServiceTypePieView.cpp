@@ -25,7 +25,7 @@ constexpr qreal bandSize = pieSize * 0.55;
 } // namespace
 
 ServiceTypePieView::ServiceTypePieView(QWidget *parent)
-    : QChartView(parent)
+    : StatisticsChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);

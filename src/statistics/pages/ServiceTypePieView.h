@@ -2,7 +2,7 @@
 
 #include "statistics/model/ServiceTypePie.h"
 
-#include <QtCharts/QChartView>
+#include "statistics/pages/StatisticsChartView.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ class QPieSeries;
 // The ring of a period's services by type, with the total in its centre. Each drawing replaces the
 // whole chart from the four type counts. Hidden (the pages hide it when every count is 0), the card
 // keeps its place and shows the no-data text instead.
-class ServiceTypePieView : public QChartView
+class ServiceTypePieView : public StatisticsChartView
 {
     Q_OBJECT
 public:

@@ -180,6 +180,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!m->PieChart->isPieShown());
         QCOMPARE(text(m, "NuvCant"), QStringLiteral("0"));
         QCOMPARE(text(m, "PersonalCant"), QStringLiteral("0"));
+        // A tap where the hidden chart would be is a tap on an empty card.
+        QTest::mouseClick(
+            m->PieChart->viewport(), Qt::LeftButton, {}, m->PieChart->viewport()->rect().center());
+        QVERIFY(m->PieChart->viewport()->isVisible());
 
         pager()->select(1, false);
         yearViewController *y = year();
