@@ -241,10 +241,29 @@ QPixmap MorphingLabel::pictureUnder()
     QList<QWidget *> way;
     for (QWidget *w = this; w != top; w = w->parentWidget())
         way.prepend(w);
-    QWidget *holder = top;
-    draw(top, QWidget::DrawWindowBackground);
-    for (QWidget *next : std::as_const(way)) {
-        if (holder != top)
+    // Drawing starts at the window, or at the last widget on the way that covers the label and fills
+    // the whole of itself as Qt counts it (it paints every pixel, or fills its background with an
+    // opaque brush, and has no mask): nothing under that one shows there, and Qt does not paint it
+    // there either.
+    const auto fillsItself = [](const QWidget *w) {
+        if (!w->mask().isEmpty())
+            return false;
+        if (w->testAttribute(Qt::WA_OpaquePaintEvent))
+            return true;
+        const QBrush &brush = w->palette().brush(w->backgroundRole());
+        return w->autoFillBackground() && brush.style() != Qt::NoBrush && brush.isOpaque();
+    };
+    qsizetype start = -1;
+    for (qsizetype i = 0; i + 1 < way.size(); ++i) {
+        const QRect label(labelInTop - way[i]->mapTo(top, QPoint(0, 0)), size());
+        if (fillsItself(way[i]) && way[i]->rect().contains(label))
+            start = i;
+    }
+    QWidget *holder = start < 0 ? top : way[start];
+    draw(holder, start < 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    for (qsizetype i = start + 1; i < way.size(); ++i) {
+        QWidget *next = way[i];
+        if (i > start + 1)
             draw(holder, {});
         for (QObject *child : holder->children()) {
             if (child == next)

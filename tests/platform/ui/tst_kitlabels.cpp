@@ -520,6 +520,30 @@ private Q_SLOTS:
         });
     }
 
+    // A morph ends with the resting text over what lay under the label; on a card of its own colour
+    // or a see-through one (the window shows through it), the screen then shows what drawing the
+    // window afresh shows.
+    void morphingLabelEndsOverWhatLiesUnderIt_data()
+    {
+        QTest::addColumn<int>("cardAlpha");
+        QTest::newRow("card of its own colour") << 255;
+        QTest::newRow("see-through card") << 120;
+    }
+
+    void morphingLabelEndsOverWhatLiesUnderIt()
+    {
+        QFETCH(int, cardAlpha);
+        AnimationsOn animations;
+        LabelStage stage;
+        setColor(*stage.card, QPalette::Window, QColor(30, 110, 217, cardAlpha));
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.label->setText(QStringLiteral("es nuestra motivación."));
+        QVERIFY(stage.label->isMorphing());
+        Clock::advance(stage.label->morphDuration());
+        QTRY_VERIFY(!stage.label->isMorphing());
+        QTRY_COMPARE(stage.screen(), stage.window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
     // A label that goes back and forth between two texts shows again the frames it composed the
     // first time, over what lay under it then: once that has changed (the card's colour, a stripe
     // laid under the label or taken away), the next morph shows it, frame by frame as a label that
