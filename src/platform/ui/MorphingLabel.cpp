@@ -9,11 +9,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+#include <QtMath>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -57,6 +60,21 @@ QVector<int> commonLetters(const QStringList &a, const QStringList &b)
         }
     }
     return match;
+}
+
+// Whether two pictures of what lay under a label are the same, pixel for pixel.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.size() != b.size() || a.format() != b.format() || a.devicePixelRatio() != b.devicePixelRatio())
+        return false;
+    const size_t line = (size_t(a.width()) * a.depth() + 7) / 8;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), line) != 0)
+            return false;
+    }
+    return true;
 }
 
 qreal clamp01(qreal v)
@@ -150,6 +168,10 @@ constexpr int framesPerSecond = 24;
 // again; what is kept starts over rather than grow.
 constexpr int keptTexts = 8;
 constexpr int keptLetters = 256;
+// The composed frames of this many morphs are kept, the oldest making room for a new one.
+constexpr int keptMorphs = 4;
+// A morph of more frames than this (over two seconds) composes each frame for the paint at hand.
+constexpr int keptFrames = 48;
 
 } // namespace
 
@@ -178,15 +200,25 @@ void MorphingLabel::setTextShadow(const QColor &color, qreal blurRadius)
 void MorphingLabel::captureBehind()
 {
     releaseBehind();
+    behind_ = pictureUnder();
+    if (!behind_.isNull())
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    // Without a picture of what lies under the label its frames are composed over nothing; so are a
+    // framed label's, whose frame lies between that picture and the letters.
+    keepFramesOver(frameWidth() > 0 ? QImage() : behind_.toImage());
+}
+
+QPixmap MorphingLabel::pictureUnder()
+{
     QWidget *top = window();
     if (!top || !top->isVisible())
-        return;
+        return {};
     // Under a graphics effect (a screen fading in, say) the label is drawn through the effect's own
     // picture, which a picture of the window taken here would not match: the label then paints as
     // a plain one does, over the window's own repaint of what lies under it.
     for (const QWidget *w = this; w; w = w->parentWidget()) {
         if (w->graphicsEffect())
-            return;
+            return {};
     }
     const qreal ratio = devicePixelRatioF();
     QPixmap behind(size() * ratio);
@@ -209,10 +241,29 @@ void MorphingLabel::captureBehind()
     QList<QWidget *> way;
     for (QWidget *w = this; w != top; w = w->parentWidget())
         way.prepend(w);
-    QWidget *holder = top;
-    draw(top, QWidget::DrawWindowBackground);
-    for (QWidget *next : std::as_const(way)) {
-        if (holder != top)
+    // Drawing starts at the window, or at the last widget on the way that covers the label and fills
+    // the whole of itself as Qt counts it (it paints every pixel, or fills its background with an
+    // opaque brush, and has no mask): nothing under that one shows there, and Qt does not paint it
+    // there either.
+    const auto fillsItself = [](const QWidget *w) {
+        if (!w->mask().isEmpty())
+            return false;
+        if (w->testAttribute(Qt::WA_OpaquePaintEvent))
+            return true;
+        const QBrush &brush = w->palette().brush(w->backgroundRole());
+        return w->autoFillBackground() && brush.style() != Qt::NoBrush && brush.isOpaque();
+    };
+    qsizetype start = -1;
+    for (qsizetype i = 0; i + 1 < way.size(); ++i) {
+        const QRect label(labelInTop - way[i]->mapTo(top, QPoint(0, 0)), size());
+        if (fillsItself(way[i]) && way[i]->rect().contains(label))
+            start = i;
+    }
+    QWidget *holder = start < 0 ? top : way[start];
+    draw(holder, start < 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    for (qsizetype i = start + 1; i < way.size(); ++i) {
+        QWidget *next = way[i];
+        if (i > start + 1)
             draw(holder, {});
         for (QObject *child : holder->children()) {
             if (child == next)
@@ -223,8 +274,18 @@ void MorphingLabel::captureBehind()
         }
         holder = next;
     }
-    behind_ = behind;
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    return behind;
+}
+
+void MorphingLabel::keepFramesOver(const QImage &behind)
+{
+    // Kept frames are composed over what lay under the label: once that changes, they are drawn anew.
+    if (samePixels(behind, framesOver_))
+        return;
+    morphs_.clear();
+    looseFrame_ = -1;
+    loose_ = {};
+    framesOver_ = behind;
 }
 
 void MorphingLabel::releaseBehind()
@@ -272,6 +333,7 @@ void MorphingLabel::setText(const QString &text)
     oldGlyphs_.clear();
     newGlyphs_.clear();
     frameOf_ = -1;
+    looseFrame_ = -1;
     painted_.clear();
     paintedKnown_ = false;
     shown_ = rect();
@@ -283,20 +345,28 @@ void MorphingLabel::setText(const QString &text)
         update();
         return;
     }
-    const QStringList oldG = graphemes(from_);
-    const QStringList newG = graphemes(text);
-    matchOfOld_ = commonLetters(oldG, newG);
-    newMatched_ = QVector<bool>(newG.size(), false);
-    for (int j : std::as_const(matchOfOld_))
-        if (j >= 0)
-            newMatched_[j] = true;
+    // The letters two texts share were matched when the label last morphed between them.
+    if (const KeptMorph *kept = keptMorph(from_, text, ms)) {
+        matchOfOld_ = kept->matchOfOld;
+        newMatched_ = kept->newMatched;
+    } else {
+        const QStringList oldG = graphemes(from_);
+        const QStringList newG = graphemes(text);
+        matchOfOld_ = commonLetters(oldG, newG);
+        newMatched_ = QVector<bool>(newG.size(), false);
+        for (int j : std::as_const(matchOfOld_))
+            if (j >= 0)
+                newMatched_[j] = true;
+    }
     progress_ = 0.0;
+    frameNumber_ = 0;
     captureBehind();
     morphMs_ = ms;
     morphStart_ = Clock::msecsSinceEpoch();
     // Whole frames to the end, so that the last one lands on it rather than a frame later.
     const int frames = qMax(1, qRound(ms * framesPerSecond / 1000.0));
-    frames_->start((ms + frames - 1) / frames);
+    beatMs_ = (ms + frames - 1) / frames;
+    frames_->start(beatMs_);
     update();
     Q_EMIT morphingStarted();
 }
@@ -306,7 +376,10 @@ void MorphingLabel::nextFrame()
     const qint64 now = Clock::msecsSinceEpoch();
     // A clock set back does not hold the morph up for that long.
     morphStart_ = qMin(morphStart_, now);
-    progress_ = clamp01(qreal(now - morphStart_) / morphMs_);
+    // The frame due on the morph's beat, whether the timer ticked a little early or late: a morph
+    // between the same two texts shows the same frames each time.
+    frameNumber_ = int(qMin<qint64>(qRound64(qreal(now - morphStart_) / beatMs_), morphMs_ / beatMs_ + 1));
+    progress_ = clamp01(qreal(frameNumber_) * beatMs_ / morphMs_);
     if (progress_ >= 1.0) {
         finishMorph();
         return;
@@ -391,6 +464,9 @@ void MorphingLabel::dropKept()
     glyphs_.clear();
     letters_.clear();
     stills_.clear();
+    morphs_.clear();
+    looseFrame_ = -1;
+    loose_ = {};
 }
 
 const QImage &MorphingLabel::stillOf(const QString &text)
@@ -487,9 +563,13 @@ void MorphingLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect exposed = event->rect();
     if (!behind_.isNull()) {
+        // A frame composed over what lies under the label already shows it where its image goes.
+        QRegion bare(exposed);
+        if (morphing && !framesOver_.isNull())
+            bare -= composedFrame().covers;
         const qreal ratio = behind_.devicePixelRatio();
-        painter.drawPixmap(
-            exposed, behind_, QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+        for (const QRect &r : bare)
+            painter.drawPixmap(r, behind_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
     }
     // A frame of a morph mostly changes letters alone, inside the frame.
     if (!contentsRect().contains(exposed))
@@ -598,32 +678,103 @@ QRect MorphingLabel::lettersRect(const QVector<Slot> &frame) const
     return area;
 }
 
-void MorphingLabel::paintMorph(QPainter &painter, const QRect &exposed)
+MorphingLabel::Composed MorphingLabel::compose(const QVector<Slot> &frame) const
 {
-    const QVector<Slot> frame = currentFrame();
+    QRect area;
+    for (int i = 0; i < frame.size(); ++i) {
+        if (frame[i].alpha > 0)
+            area |= glyphOfSlot(i).images.bounds.translated(frame[i].at);
+    }
+    // In device pixels, within the label.
+    area &= QRect(QPoint(0, 0), size() * ratio_);
+    Composed composed { true, {}, area.topLeft(), {}, {} };
+    if (area.isEmpty())
+        return composed;
+    const QRectF points(QPointF(area.topLeft()) / ratio_, QSizeF(area.size()) / ratio_);
+    composed.shows = points.toAlignedRect();
+    composed.covers = QRect(QPoint(qCeil(points.left()), qCeil(points.top())),
+        QPoint(qFloor(points.right()) - 1, qFloor(points.bottom()) - 1));
+    // Over what lay under the label, when there is a picture of it: a frame then only copies its
+    // image to the screen.
+    if (!framesOver_.isNull()) {
+        composed.image = framesOver_.copy(area);
+    } else {
+        composed.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        composed.image.fill(Qt::transparent);
+    }
+    composed.image.setDevicePixelRatio(ratio_);
+    QPainter painter(&composed.image);
     // Every shadow first, then every letter over them, as the resting text is drawn.
     for (bool shadows : { true, false }) {
         for (int i = 0; i < frame.size(); ++i) {
             const Slot &at = frame[i];
-            if (at.alpha <= 0 || !exposed.intersects(slotRect(i, at)))
+            if (at.alpha <= 0)
                 continue;
             const Letter &l = glyphOfSlot(i).images;
             const QImage &image = shadows ? l.shadow : l.letter;
             if (image.isNull())
                 continue;
             painter.setOpacity(at.alpha / 256.0);
-            painter.drawImage(QPointF(at.at + (shadows ? l.shadowAt : l.letterAt)) / ratio_, image);
+            painter.drawImage(
+                QPointF(at.at - area.topLeft() + (shadows ? l.shadowAt : l.letterAt)) / ratio_, image);
         }
     }
-    painter.setOpacity(1.0);
+    return composed;
+}
+
+MorphingLabel::KeptMorph *MorphingLabel::keptMorph(const QString &from, const QString &to, int ms)
+{
+    for (KeptMorph &morph : morphs_) {
+        if (morph.ms == ms && morph.from == from && morph.to == to)
+            return &morph;
+    }
+    return nullptr;
+}
+
+const MorphingLabel::Composed &MorphingLabel::composedFrame()
+{
+    const QVector<Slot> &frame = currentFrame();
+    const int frames = morphMs_ / beatMs_ + 1;
+    if (frames > keptFrames) {
+        if (looseFrame_ != frameNumber_) {
+            loose_ = compose(frame);
+            looseFrame_ = frameNumber_;
+        }
+        return loose_;
+    }
+    KeptMorph *kept = keptMorph(from_, text(), morphMs_);
+    if (!kept) {
+        if (morphs_.size() >= keptMorphs)
+            morphs_.removeFirst();
+        morphs_.append({ from_, text(), morphMs_, matchOfOld_, newMatched_, QVector<Composed>(frames) });
+        kept = &morphs_.last();
+    }
+    Composed &composed = kept->frames[qBound(0, frameNumber_, frames - 1)];
+    if (!composed.made)
+        composed = compose(frame);
+    return composed;
+}
+
+void MorphingLabel::paintMorph(QPainter &painter, const QRect &exposed)
+{
+    const QVector<Slot> frame = currentFrame();
+    const Composed &composed = composedFrame();
+    if (!composed.image.isNull()) {
+        // A frame composed over what lay under the label takes the place of what is there.
+        if (!framesOver_.isNull())
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(composed.at) / ratio_, composed.image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
 
     // What the screen shows now: nextFrame repainted every letter that changed since painted_, and
     // any other paint that covered every letter on the screen leaves it as known.
-    const QRect drawn = lettersRect(frame);
-    const QRect before = paintedKnown_ && painted_.size() == frame.size() ? lettersRect(painted_) : shown_;
+    const QRect drawn = composed.shows;
+    const QRect before = paintedKnown_ && painted_.size() == frame.size() ? paintedShows_ : shown_;
     const QRect onScreen = (before | drawn) & rect();
     if (framing_ || onScreen.isEmpty() || exposed.contains(onScreen)) {
         painted_ = frame;
+        paintedShows_ = drawn;
         paintedKnown_ = true;
     } else {
         shown_ = before | drawn;

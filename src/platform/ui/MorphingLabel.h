@@ -17,10 +17,12 @@ namespace platform {
 //
 // The resting text (shadow included) is drawn once into an image per text, and each letter with its
 // blurred shadow once per grapheme; both are kept until something they depend on changes, so the
-// phrases a label keeps coming back to are never drawn or blurred again. A frame of a morph only
-// places those images over what lay under the label when the morph began, and repaints no more
-// than the area the letters leave and enter; what is stacked over the label, such as an overlay,
-// the window paints over each frame itself.
+// phrases a label keeps coming back to are never drawn or blurred again. Frames fall on a fixed
+// beat of the morph's time, and each frame's letters and shadows are laid together once into one
+// image, kept with the morph: a label that goes back and forth between a few texts shows the
+// frames it composed the first time. A frame lays its image over what lay under the label when the
+// morph began, and repaints no more than the area the letters leave and enter; what is stacked
+// over the label, such as an overlay, the window paints over each frame itself.
 class MorphingLabel : public QLabel
 {
     Q_OBJECT
@@ -92,6 +94,26 @@ private:
         int alpha = 0;
         bool operator==(const Slot &) const = default;
     };
+    // A frame's letters over their shadows in one image, over what lay under the label when there
+    // is a picture of it, with its corner in device pixels of the label; the area it reaches and
+    // the one it fills whole, in the label's points. A null image for a frame with no letter to draw.
+    struct Composed
+    {
+        bool made = false;
+        QImage image;
+        QPoint at;
+        QRect shows, covers;
+    };
+    // A morph from one text to another at one length: the letters the texts share (as matchOfOld_
+    // and newMatched_) and its frames by their number on its beat.
+    struct KeptMorph
+    {
+        QString from, to;
+        int ms = 0;
+        QVector<int> matchOfOld;
+        QVector<bool> newMatched;
+        QVector<Composed> frames;
+    };
     DrawnWith drawnWith() const;
     // Drops the kept images when what they were drawn with has changed since.
     void checkKept();
@@ -109,12 +131,21 @@ private:
     const Glyph &glyphOfSlot(int slot) const;
     QRect slotRect(int slot, const Slot &at) const;
     QRect lettersRect(const QVector<Slot> &frame) const;
+    // The morph from `from` to `to` in `ms` among the kept ones, or null.
+    KeptMorph *keptMorph(const QString &from, const QString &to, int ms);
+    // The current frame composed, kept with its morph when the morph is short enough to keep.
+    const Composed &composedFrame();
+    Composed compose(const QVector<Slot> &frame) const;
+    // Drops the kept frames unless they were composed over `behind` (null: over nothing).
+    void keepFramesOver(const QImage &behind);
     void paintMorph(QPainter &painter, const QRect &exposed);
     void nextFrame();
     void finishMorph();
     // What lies under the label (not what is stacked over it), taken as a morph begins and painted
     // under its frames.
     void captureBehind();
+    // A picture of what lies under the label; null when none can be taken.
+    QPixmap pictureUnder();
     void releaseBehind();
     // The margin around a letter in its image, room for its shadow.
     int letterPad() const;
@@ -140,10 +171,19 @@ private:
     // The frame last worked out, at progress frameOf_ (negative: none).
     QVector<Slot> frame_;
     qreal frameOf_ = -1;
+    // The last few morphs with their composed frames, the picture of what lay under the label that
+    // they were composed over (null: nothing), and the current frame composed outside them (for a
+    // morph too long to keep) with its number on the beat (negative: none).
+    QVector<KeptMorph> morphs_;
+    QImage framesOver_;
+    Composed loose_;
+    int looseFrame_ = -1;
     QPixmap behind_;
-    // What the screen shows of the morph: each letter as last painted while paintedKnown_;
-    // otherwise only an area that holds every letter painted since the label was last painted whole.
+    // What the screen shows of the morph: each letter as last painted, and the area of that frame,
+    // while paintedKnown_; otherwise only an area that holds every letter painted since the label
+    // was last painted whole.
     QVector<Slot> painted_;
+    QRect paintedShows_;
     bool paintedKnown_ = false;
     QRect shown_;
     // Set while nextFrame repaints what changed since painted_.
@@ -153,9 +193,12 @@ private:
     qreal progress_ = 1.0;
     int durationMs_ = 700;
     QTimer *frames_ = nullptr;
-    // When the morph under way began, in Clock time, and how long it lasts.
+    // When the morph under way began, in Clock time, how long it lasts, the time between two of its
+    // frames and the number of the frame at progress_ (frame n shows the morph n beats in).
     qint64 morphStart_ = 0;
     int morphMs_ = 0;
+    int beatMs_ = 1;
+    int frameNumber_ = 0;
 };
 
 } // namespace platform

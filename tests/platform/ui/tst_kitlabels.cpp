@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
@@ -133,6 +135,32 @@ struct WrapCard
         card.show();
     }
 };
+
+// Morphs both stages' labels to `to`, frame by frame (five frames 140 ms apart, then at rest), and
+// checks with `same` what the screens show once both labels have painted each; `asFrameComes` runs
+// as each frame comes due, with its number.
+void morphSideBySide(LabelStage &a, LabelStage &b, const QString &to, const std::function<bool()> &same,
+    const std::function<void(int)> &asFrameComes = {})
+{
+    PaintLog aPaints(a.label);
+    PaintLog bPaints(b.label);
+    a.label->setText(to);
+    b.label->setText(to);
+    QVERIFY(a.label->isMorphing() && b.label->isMorphing());
+    for (int step = 1; step <= 5; ++step) {
+        aPaints.rects.clear();
+        bPaints.rects.clear();
+        if (step > 1)
+            Clock::advance(140);
+        if (asFrameComes)
+            asFrameComes(step);
+        QTRY_VERIFY(!aPaints.rects.isEmpty() && !bPaints.rects.isEmpty());
+        QTRY_VERIFY2(same(), qPrintable(QStringLiteral("frame %1").arg(step)));
+    }
+    Clock::advance(140);
+    QTRY_VERIFY(!a.label->isMorphing() && !b.label->isMorphing());
+    QTRY_VERIFY2(same(), "at rest");
+}
 
 // Restores the tests' "no animations" when a case that turned them on ends, even on failure.
 struct AnimationsOn
@@ -556,27 +584,87 @@ private Q_SLOTS:
                 QPainter(&expected).fillRect(layerArea, Shade::colour());
             return covered.screen() == expected;
         };
-        // Each frame is compared once both labels have painted it.
-        PaintLog coveredPaints(covered.label);
-        PaintLog barePaints(bare.label);
-        const auto painted = [&] { return !coveredPaints.rects.isEmpty() && !barePaints.rects.isEmpty(); };
-        const QString to = QStringLiteral("es nuestra motivación.");
-        covered.label->setText(to);
-        bare.label->setText(to);
-        QVERIFY(covered.label->isMorphing() && bare.label->isMorphing());
-        for (int step = 1; step <= 5; ++step) {
-            coveredPaints.rects.clear();
-            barePaints.rects.clear();
-            if (step > 1)
-                Clock::advance(140);
+        morphSideBySide(covered, bare, QStringLiteral("es nuestra motivación."), showsOnce, [&](int step) {
             if (step == 3)
                 layer->setVisible(atEnd);
-            QTRY_VERIFY(painted());
-            QTRY_VERIFY2(showsOnce(), qPrintable(QStringLiteral("frame %1").arg(step)));
+        });
+    }
+
+    // A morph ends with the resting text over what lay under the label; on a card of its own colour
+    // or a see-through one (the window shows through it), the screen then shows what drawing the
+    // window afresh shows.
+    void morphingLabelEndsOverWhatLiesUnderIt_data()
+    {
+        QTest::addColumn<int>("cardAlpha");
+        QTest::newRow("card of its own colour") << 255;
+        QTest::newRow("see-through card") << 120;
+    }
+
+    void morphingLabelEndsOverWhatLiesUnderIt()
+    {
+        QFETCH(int, cardAlpha);
+        AnimationsOn animations;
+        LabelStage stage;
+        setColor(*stage.card, QPalette::Window, QColor(30, 110, 217, cardAlpha));
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.label->setText(QStringLiteral("es nuestra motivación."));
+        QVERIFY(stage.label->isMorphing());
+        Clock::advance(stage.label->morphDuration());
+        QTRY_VERIFY(!stage.label->isMorphing());
+        QTRY_COMPARE(stage.screen(), stage.window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A label that goes back and forth between two texts shows again the frames it composed the
+    // first time, over what lay under it then: once that has changed (the card's colour, a stripe
+    // laid under the label or taken away), the next morph shows it, frame by frame as a label that
+    // never morphed before does.
+    void morphingLabelShowsKeptFramesOverWhatLiesUnderItNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing changed") << QString();
+        QTest::newRow("card of another colour") << QStringLiteral("colour");
+        QTest::newRow("stripe laid under the label") << QStringLiteral("stripe");
+        QTest::newRow("stripe taken away") << QStringLiteral("no stripe");
+    }
+
+    void morphingLabelShowsKeptFramesOverWhatLiesUnderItNow()
+    {
+        QFETCH(QString, change);
+        AnimationsOn animations;
+        LabelStage kept;
+        LabelStage fresh;
+        QVERIFY(QTest::qWaitForWindowExposed(&kept.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));
+        // A see-through stripe across the card, under the label.
+        const auto layStripe = [](LabelStage &stage) {
+            auto *stripe = new Shade(stage.card);
+            stripe->setObjectName(QStringLiteral("stripe"));
+            stripe->setGeometry(0, 30, stage.card->width(), 12);
+            stripe->lower();
+            stripe->show();
+        };
+        if (change == QLatin1String("no stripe")) {
+            layStripe(kept);
+            layStripe(fresh);
         }
-        Clock::advance(140);
-        QTRY_VERIFY(!covered.label->isMorphing() && !bare.label->isMorphing());
-        QTRY_VERIFY2(showsOnce(), "at rest");
+        const QString first = kept.label->text();
+        const QString second = QStringLiteral("es nuestra motivación.");
+        for (const QString &text : { second, first }) {
+            kept.label->setText(text);
+            QVERIFY(kept.label->isMorphing());
+            Clock::advance(kept.label->morphDuration());
+            QTRY_VERIFY(!kept.label->isMorphing());
+        }
+        for (LabelStage *stage : { &kept, &fresh }) {
+            if (change == QLatin1String("colour"))
+                setColor(*stage->card, QPalette::Window, QColor(200, 60, 40));
+            else if (change == QLatin1String("stripe"))
+                layStripe(*stage);
+            else if (change == QLatin1String("no stripe"))
+                delete stage->card->findChild<Shade *>(QStringLiteral("stripe"));
+        }
+        QTRY_COMPARE(kept.screen(), fresh.screen());
+        morphSideBySide(kept, fresh, second, [&] { return kept.screen() == fresh.screen(); });
     }
 };
 
