@@ -96,7 +96,17 @@ int Application::run(int argc, char **argv, std::unique_ptr<ApplicationDelegate>
 int Application::run(
     int argc, char **argv, std::unique_ptr<ApplicationDelegate> delegate, const Storyboard &mainStoryboard)
 {
+    // The application runs on Qt's own event loop rather than GLib's, which nothing here needs:
+    // each wake-up costs it a good part less, and the home screen's phrase wakes it some ten times
+    // a second for as long as it is shown. (The camera's media backend then reads its pipeline's
+    // messages on a timer of its own.) A choice made in the environment stands, and none is left
+    // there for what the application starts.
+    const bool chooseLoop = !qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (chooseLoop)
+        qputenv("QT_NO_GLIB", "1");
     QApplication qapp(argc, argv);
+    if (chooseLoop)
+        qunsetenv("QT_NO_GLIB");
     // The application name stays the executable's: it names the default data folder.
     QApplication::setApplicationDisplayName(QStringLiteral("NuvApp"));
     QApplication::setApplicationVersion(QStringLiteral(NUVAPP_VERSION));

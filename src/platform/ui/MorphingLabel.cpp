@@ -161,9 +161,11 @@ QImage shadowOf(const QImage &letters, qreal radius, const QColor &color)
 }
 
 // A morph of decorative text is drawn at this many frames a second, well below the 60 of Qt's
-// animations: film's rate still reads as motion, and a phone's battery pays for every frame the
-// home screen draws while it waits for a tap (each one wakes the application and repaints).
-constexpr int framesPerSecond = 24;
+// animations: letters that fade and drift for most of a second still read as motion, and a phone's
+// battery pays for every frame the home screen draws while it waits for a tap (each one wakes the
+// application and repaints, and that waking and repainting, not the drawing of the letters, is
+// most of what the home screen costs at rest).
+constexpr int framesPerSecond = 20;
 // Beyond these many kept texts or graphemes the label is not showing a few phrases again and
 // again; what is kept starts over rather than grow.
 constexpr int keptTexts = 8;

@@ -191,7 +191,8 @@ private:
     QColor shadowColor_ = Qt::transparent;
     qreal shadowBlur_ = 0;
     qreal progress_ = 1.0;
-    int durationMs_ = 700;
+    // Some twelve frames at framesPerSecond: each one is a wake-up of a screen that is otherwise at rest.
+    int durationMs_ = 600;
     QTimer *frames_ = nullptr;
     // When the morph under way began, in Clock time, how long it lasts, the time between two of its
     // frames and the number of the frame at progress_ (frame n shows the morph n beats in).
