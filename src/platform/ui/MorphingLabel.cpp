@@ -172,7 +172,8 @@ constexpr int keptTexts = 8;
 constexpr int keptLetters = 256;
 // The composed frames of this many morphs are kept, the oldest making room for a new one.
 constexpr int keptMorphs = 4;
-// A morph of more frames than this (over two seconds) composes each frame for the paint at hand.
+// A morph of more frames than this (over two seconds at framesPerSecond) composes each frame for
+// the paint at hand.
 constexpr int keptFrames = 48;
 
 } // namespace
